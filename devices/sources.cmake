@@ -1,0 +1,2 @@
+list(APPEND KST_PORTABLE_SOURCES
+  devices/catalogue.cpp)

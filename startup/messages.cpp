@@ -1,0 +1,53 @@
+#include "startup/messages.h"
+
+#include <stdlib.h>
+
+#include "startup/run_state.h"
+#include "startup/text_utils.h"
+
+const char MessageCaption[] = "Kestrune Configuration";
+const char FatalCaption[] = "Fatal Error!";
+
+MessageBoxFunction ShowMessageBox = MessageBoxA;
+
+void ComposeMessage(char *text, const char *message, const char *hint)
+{
+    CopyText(text, MessageTextSize, message);
+    AppendText(text, MessageTextSize, "\n\n");
+    AppendText(text, MessageTextSize, hint);
+}
+
+void ShowMessage(HWND owner, const char *message, const char *hint, const char *caption, UINT style)
+{
+    char text[MessageTextSize];
+    ComposeMessage(text, message, hint);
+    if (!RunFlags.QuietMessages)
+        ShowMessageBox(owner, text, caption, style);
+}
+
+void FatalError(const char *message)
+{
+    if (!RunFlags.QuietMessages)
+        ShowMessageBox(nullptr, message, FatalCaption, MB_TASKMODAL | MB_ICONWARNING);
+    exit(1);
+}
+
+void ReportSystemError()
+{
+    DWORD code = GetLastError();
+    if (code == 0)
+        return;
+    char *systemText = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                   reinterpret_cast<char *>(&systemText), 0, nullptr);
+    // An error the system has no text for is at least shown by its number.
+    char numberText[48];
+    if (systemText == nullptr || systemText[0] == '\0')
+        wsprintfA(numberText, "System error %lu (0x%08lX)", code, code);
+    ShowMessage(nullptr, "A system error occurred in the last operation:",
+                systemText && systemText[0] ? systemText : numberText, MessageCaption,
+                MB_TASKMODAL | MB_ICONINFORMATION);
+    if (systemText)
+        LocalFree(systemText);
+}

@@ -1,0 +1,12 @@
+#include <windows.h>
+
+#include "startup/os_kind.h"
+#include "startup/run_state.h"
+
+void DetectOsKind()
+{
+    OSVERSIONINFOA info = {};
+    info.dwOSVersionInfoSize = sizeof(info);  // 148
+    GetVersionExA(&info);
+    ClassifyOs(info.dwPlatformId, info.dwMajorVersion);
+}

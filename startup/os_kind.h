@@ -1,0 +1,4 @@
+#pragma once
+
+// Classifies the running Windows from GetVersionExA into OsKind.
+void DetectOsKind();

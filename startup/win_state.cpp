@@ -1,0 +1,4 @@
+#include "startup/win_state.h"
+
+HWND InstanceWindow;
+HMODULE ResourceModule;

@@ -1,0 +1,50 @@
+// Sees the program's message boxes: the calls made through ShowMessageBox
+// (with their exact style flags) and the boxes that really appeared on the
+// screen (caption and text read from the window, then dismissed with OK).
+#pragma once
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct BoxCall {
+    HWND Owner;
+    std::string Text;
+    std::string Caption;
+    UINT Style;
+};
+
+struct ScreenBox {
+    std::string Caption;
+    std::string Text;
+};
+
+class BoxCatcher {
+public:
+    // Watches the top-level windows of processId (this process by default).
+    // Installs the ShowMessageBox recorder only for this process.
+    explicit BoxCatcher(DWORD processId = GetCurrentProcessId());
+    ~BoxCatcher();
+
+    std::vector<BoxCall> Calls();
+    std::vector<ScreenBox> Boxes();
+
+    // Waits up to timeoutMs for at least count boxes to have been seen.
+    bool WaitForBoxes(size_t count, DWORD timeoutMs = 10000);
+
+private:
+    static int WINAPI Record(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+    void Watch();
+
+    DWORD processId_;
+    bool stop_ = false;
+    std::mutex mutex_;
+    std::vector<ScreenBox> boxes_;
+    std::thread watcher_;
+};
+
+// The text of a message box window, read from its static text control.
+std::string MessageBoxText(HWND box);
+bool IsMessageBox(HWND window);

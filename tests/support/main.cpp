@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    // A fault must fail the test run, not wait on a dialog.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

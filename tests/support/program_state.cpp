@@ -1,0 +1,31 @@
+#include "support/program_state.h"
+
+#include <string.h>
+
+#include "devices/catalogue.h"
+#include "settings/settings.h"
+#include "startup/messages.h"
+#include "startup/run_state.h"
+#include "startup/win_state.h"
+
+void ResetProgramState()
+{
+    Settings = DefaultSettings;
+    RunFlags = {0, 0, DRIVER_DISABLED};
+    OsKind = {};
+    memset(&AppPaths, 0, sizeof(AppPaths));
+    InstanceWindow = nullptr;
+    ResourceModule = nullptr;
+    ShowMessageBox = MessageBoxA;
+
+    memset(DisplayDevices, 0, sizeof(DisplayDevices));
+    memset(RenderDevices, 0, sizeof(RenderDevices));
+    DisplayCount = 0;
+    RenderCount = 0;
+    SelectedDisplay = 0;
+    SelectedRender = 0;
+    ListedHardwareIndex = -1;
+    LastSoftwareEntry = -1;
+    DisplayListDriver = -1;
+    RenderListDriver = -1;
+}

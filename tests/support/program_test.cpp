@@ -1,0 +1,123 @@
+#include "support/program_test.h"
+
+#include <stdio.h>
+
+#include "support/program_state.h"
+
+ScratchDir::ScratchDir()
+{
+    static int counter;
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    char name[MAX_PATH];
+    snprintf(name, sizeof name, "%skst-%lu-%d\\", temp, GetCurrentProcessId(), ++counter);
+    path_ = name;
+    RemoveTree(path_);
+    CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+ScratchDir::~ScratchDir()
+{
+    RemoveTree(path_);
+}
+
+std::vector<std::string> ListDir(const std::string &directory)
+{
+    std::vector<std::string> names;
+    std::string pattern = directory;
+    if (!pattern.empty() && pattern.back() != '\\')
+        pattern += '\\';
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((pattern + "*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = entry.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+    return names;
+}
+
+void RemoveTree(const std::string &directory)
+{
+    std::string base = directory;
+    if (!base.empty() && base.back() != '\\')
+        base += '\\';
+    for (const std::string &name : ListDir(base)) {
+        std::string path = base + name;
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            RemoveTree(path);
+        else
+            DeleteFileA(path.c_str());
+    }
+    RemoveDirectoryA(base.c_str());
+}
+
+bool WriteBytes(const std::string &path, const std::string &bytes)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && ok;
+}
+
+std::string ReadBytes(const std::string &path)
+{
+    std::string bytes;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file)
+        return bytes;
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, got);
+    fclose(file);
+    return bytes;
+}
+
+bool PathExists(const std::string &path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void ProgramTest::SetUp()
+{
+    ResetProgramState();
+    registry_ = new IsolatedRegistry;
+    scratch_ = new ScratchDir;
+}
+
+void ProgramTest::TearDown()
+{
+    delete scratch_;
+    delete registry_;
+    ResetProgramState();
+}
+
+void ExpectEmulatedWindows(const char *version)
+{
+    struct Known {
+        const char *Name;
+        DWORD Platform, Major, Minor;
+    };
+    static const Known known[] = {
+        {"win95", 1, 4, 0}, {"win98", 1, 4, 10}, {"nt40", 2, 4, 0}, {"win2k", 2, 5, 0}, {"winxp", 2, 5, 1},
+    };
+    OSVERSIONINFOA info = {};
+    info.dwOSVersionInfoSize = sizeof info;
+    GetVersionExA(&info);
+    for (const Known &k : known) {
+        if (lstrcmpA(k.Name, version) == 0) {
+            ASSERT_EQ(k.Platform, info.dwPlatformId) << "this process should run as " << version;
+            ASSERT_EQ(k.Major, info.dwMajorVersion) << "this process should run as " << version;
+            ASSERT_EQ(k.Minor, info.dwMinorVersion) << "this process should run as " << version;
+            return;
+        }
+    }
+    FAIL() << "unknown Windows version " << version;
+}

@@ -1,0 +1,57 @@
+// The base of every test that runs the program's code under Wine: program
+// state as at start-up, an isolated registry, and a scratch directory.
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/registry.h"
+
+// A fresh directory under the Windows temp directory, removed afterwards.
+// Path() ends in a backslash, as the program's directories do.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::string &Path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+void RemoveTree(const std::string &directory);
+bool WriteBytes(const std::string &path, const std::string &bytes);
+std::string ReadBytes(const std::string &path);
+bool PathExists(const std::string &path);
+// Names of the entries of a directory (without "." and "..").
+std::vector<std::string> ListDir(const std::string &directory);
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    IsolatedRegistry *registry() { return registry_; }
+    ScratchDir *scratch() { return scratch_; }
+
+private:
+    IsolatedRegistry *registry_ = nullptr;
+    ScratchDir *scratch_ = nullptr;
+};
+
+// Fails the current test unless Wine emulates the named Windows version for
+// this process ("win95", "win98", "nt40", "win2k", "winxp").
+void ExpectEmulatedWindows(const char *version);
+
+#define KST_VERSION_FIXTURE(name, base, version)  \
+    class name : public base {                    \
+    protected:                                    \
+        void SetUp() override                     \
+        {                                         \
+            base::SetUp();                        \
+            ExpectEmulatedWindows(version);       \
+        }                                         \
+    }

@@ -1,0 +1,115 @@
+#include "support/registry.h"
+
+#include <sddl.h>
+#include <stdio.h>
+
+#include <gtest/gtest.h>
+
+static const char ScratchRoot[] = "Software\\KestruneTests";
+
+static void DeleteTree(HKEY root, const char *path)
+{
+    RegDeleteTreeA(root, path);
+    RegDeleteKeyA(root, path);
+}
+
+IsolatedRegistry::IsolatedRegistry()
+{
+    static int counter;
+    char name[96];
+    snprintf(name, sizeof name, "%s\\%lu-%d", ScratchRoot, GetCurrentProcessId(), ++counter);
+    scratch_ = name;
+    std::string machine = scratch_ + "\\machine";
+    std::string user = scratch_ + "\\user";
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, machine.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &machine_, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, user.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &user_, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_));
+    EXPECT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_CURRENT_USER, user_));
+}
+
+IsolatedRegistry::~IsolatedRegistry()
+{
+    // Give the denied keys their rights back so that they can be deleted.
+    PSECURITY_DESCRIPTOR open = nullptr;
+    ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KA;;;WD)", SDDL_REVISION_1, &open, nullptr);
+    for (HKEY key : denied_) {
+        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, open);
+        RegCloseKey(key);
+    }
+    LocalFree(open);
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegCloseKey(machine_);
+    RegCloseKey(user_);
+    DeleteTree(HKEY_CURRENT_USER, scratch_.c_str());
+}
+
+void IsolatedRegistry::DenyWrites(HKEY root, const char *path)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS | WRITE_DAC, nullptr, &key,
+                                             nullptr));
+    PSECURITY_DESCRIPTOR readOnly = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KR;;;WD)", SDDL_REVISION_1, &readOnly,
+                                                                     nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly));
+    LocalFree(readOnly);
+    denied_.push_back(key);
+}
+
+RegValue ReadValue(HKEY root, const char *path, const char *name)
+{
+    RegValue result;
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return result;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, name, nullptr, &result.Type, nullptr, &size) == ERROR_SUCCESS) {
+        result.Data.resize(size);
+        if (RegQueryValueExA(key, name, nullptr, &result.Type, reinterpret_cast<BYTE *>(&result.Data[0]),
+                             &size) == ERROR_SUCCESS) {
+            result.Data.resize(size);
+            result.Exists = true;
+        }
+    }
+    RegCloseKey(key);
+    return result;
+}
+
+bool KeyExists(HKEY root, const char *path)
+{
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void WriteValue(HKEY root, const char *path, const char *name, DWORD type, const void *data, DWORD size)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, name, 0, type, static_cast<const BYTE *>(data), size));
+    RegCloseKey(key);
+}
+
+void WriteDword(HKEY root, const char *path, const char *name, DWORD value)
+{
+    WriteValue(root, path, name, REG_DWORD, &value, sizeof value);
+}
+
+void WriteString(HKEY root, const char *path, const char *name, const std::string &text, bool withNul)
+{
+    WriteValue(root, path, name, REG_SZ, text.c_str(), (DWORD)(text.size() + (withNul ? 1 : 0)));
+}
+
+DWORD AsDword(const RegValue &value)
+{
+    DWORD result = 0;
+    if (value.Data.size() == sizeof result)
+        memcpy(&result, value.Data.data(), sizeof result);
+    return result;
+}
