@@ -8,7 +8,17 @@
 #include "startup/run_state.h"
 #include "startup/win_state.h"
 
-void ResetProgramState()
+enum { MaxResets = 32 };
+static void (*Resets[MaxResets])();
+static int ResetCount;
+
+StateReset::StateReset(void (*reset)())
+{
+    if (ResetCount < MaxResets)
+        Resets[ResetCount++] = reset;
+}
+
+static void ResetFoundation()
 {
     Settings = DefaultSettings;
     RunFlags = {0, 0, DRIVER_DISABLED};
@@ -28,4 +38,11 @@ void ResetProgramState()
     LastSoftwareEntry = -1;
     DisplayListDriver = -1;
     RenderListDriver = -1;
+}
+static StateReset FoundationReset(ResetFoundation);
+
+void ResetProgramState()
+{
+    for (int i = 0; i < ResetCount; ++i)
+        Resets[i]();
 }

@@ -3,3 +3,10 @@
 #pragma once
 
 void ResetProgramState();
+
+// Each subsystem's test support registers how to reset its own variables:
+//   static StateReset reset(ResetMyState);
+// in a file of tests/support, which every test program links whole.
+struct StateReset {
+    explicit StateReset(void (*reset)());
+};
