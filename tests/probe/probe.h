@@ -1,0 +1,18 @@
+// kst_probe.exe runs one named scenario of the program's code in a process
+// of its own, for what ends the process (exit codes, fatal boxes) or needs
+// a fresh one. Scenarios register themselves:
+//
+//   KST_PROBE(FatalErrorShowsBox) { FatalError("x"); }
+//
+// and run as `kst_probe.exe FatalErrorShowsBox [args...]`; the process's exit
+// code is the scenario's result. The scenario sees its extra arguments.
+#pragma once
+
+struct ProbeScenario {
+    ProbeScenario(const char *name, int (*run)(int argc, char **argv));
+};
+
+#define KST_PROBE(name)                                   \
+    static int Probe_##name(int argc, char **argv);       \
+    static ProbeScenario ProbeRegistration_##name(#name, Probe_##name); \
+    static int Probe_##name(int argc, char **argv)
