@@ -1,0 +1,53 @@
+// The base of tests that open the real configuration window: the program's
+// resources and owner window as start-up leaves them, an install directory
+// with the four driver files, a system directory that receives the active
+// "opengl32.dll", and device lists filled the way discovery fills them.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "devices/catalogue.h"
+#include "settings/settings.h"
+#include "support/program_test.h"
+#include "support/sheet_driver.h"
+
+// The GUIDs of the DirectX 8/9 hardware and reference pseudo-devices.
+extern const GUID TnLHalGuid;
+extern const GUID ReferenceGuid;
+// Some GUID of a DirectX 7 device or secondary display.
+GUID SomeGuid(unsigned number);
+
+class SheetTest : public ProgramTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Catalogue entries, appended to the lists.
+    static void AddDisplay(const char *name, int isPrimary, const GUID &guid = GUID(), int lacksFeatures = 0);
+    static void AddRender(const char *name, int isHardware, const GUID &guid, int lacksFeatures = 0);
+    // The lists the DirectX 9 (or 8) variant shows under Wine: one adapter,
+    // the hardware and the reference pseudo-devices, the hardware chosen.
+    static void ListDirect3DDevices(uint32_t driver);
+    // Makes driver current with the lists as filled, as if discovery had
+    // built them for it, and sets DriverEnabled as start-up does.
+    static void UseDriver(uint32_t driver);
+
+    int RunSheet(const std::function<void(SheetDriver &)> &script) { return SheetDriver::Run(script); }
+
+    std::string InstallDir() const { return scratch()->Path() + "install\\"; }
+    std::string SystemDir() const { return scratch()->Path() + "system\\"; }
+    // What the driver file of a DriverType holds ("opengl32.ms" for 0).
+    static std::string VariantBytes(uint32_t driver);
+    std::string ActiveDll() const { return ReadBytes(SystemDir() + "opengl32.dll"); }
+    bool ActiveDllExists() const { return PathExists(SystemDir() + "opengl32.dll"); }
+
+    // A settings value as saved under HKEY_LOCAL_MACHINE.
+    static RegValue Stored(const char *name);
+    static DWORD StoredDword(const char *name) { return AsDword(Stored(name)); }
+    static bool AnythingStored();
+    static std::string Note(int id);
+
+    // Only ProgramTest's members are const-callable; these wrap them.
+    ScratchDir *scratch() const { return const_cast<SheetTest *>(this)->ProgramTest::scratch(); }
+};

@@ -1,0 +1,10 @@
+list(APPEND KST_PORTABLE_SOURCES
+  ui/centering_rules.cpp
+  ui/page_rules.cpp)
+list(APPEND KST_WIN32_SOURCES
+  ui/about_page.cpp
+  ui/advanced_page.cpp
+  ui/apply.cpp
+  ui/centering.cpp
+  ui/property_sheet.cpp
+  ui/settings_page.cpp)
