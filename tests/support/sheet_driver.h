@@ -142,6 +142,8 @@ public:
     bool Checked(int id) const { return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
     bool ApplyEnabled() const { return IsWindowEnabled(GetDlgItem(SheetWindow, 0x3021)) != FALSE; }
     bool Open() const { return WaitForSingleObject(Shared().Closed, 0) == WAIT_TIMEOUT; }
+    // Leaves the sheet to someone else (a person, a screenshot script).
+    void WaitUntilClosed(DWORD timeoutMs) const { WaitForSingleObject(Shared().Closed, timeoutMs); }
 
 private:
     enum : WPARAM { FlushMark = 0x4B535446 };
