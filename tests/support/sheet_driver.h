@@ -93,6 +93,10 @@ public:
     void Press(int button)
     {
         SendMessageA(SheetWindow, PSM_PRESSBUTTON, (WPARAM)button, 0);
+        // A sent message runs inside the sheet loop's GetMessage, which
+        // looks at whether the sheet has ended only once it returns a posted
+        // message: give it one.
+        PostThreadMessageA(Shared().Thread, WM_NULL, 0, 0);
         Flush();
     }
 

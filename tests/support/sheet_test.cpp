@@ -51,7 +51,7 @@ std::string SheetTest::VariantBytes(uint32_t driver)
     return std::string("MZ ") + contents[driver];
 }
 
-void SheetTest::AddDisplay(const char *name, int isPrimary, const GUID &guid, int lacksFeatures)
+void AddDisplay(const char *name, int isPrimary, const GUID &guid, int lacksFeatures)
 {
     DisplayDevice &device = DisplayDevices[DisplayCount++];
     device.IsPrimary = isPrimary;
@@ -60,7 +60,7 @@ void SheetTest::AddDisplay(const char *name, int isPrimary, const GUID &guid, in
     device.Guid = guid;
 }
 
-void SheetTest::AddRender(const char *name, int isHardware, const GUID &guid, int lacksFeatures)
+void AddRender(const char *name, int isHardware, const GUID &guid, int lacksFeatures)
 {
     RenderDevice &device = RenderDevices[RenderCount++];
     device.IsHardware = isHardware;
@@ -69,7 +69,7 @@ void SheetTest::AddRender(const char *name, int isHardware, const GUID &guid, in
     device.Guid = guid;
 }
 
-void SheetTest::ListDirect3DDevices(uint32_t driver)
+void ListDirect3DDevices(uint32_t driver)
 {
     AddDisplay(driver == DRIVER_DX8 ? "NVIDIA GeForce GTX 470 (DX8) " : "NVIDIA GeForce GTX 470 (DX9) ", 1);
     AddRender("Direct3D Hardware Acceleration (HAL Driver)", 1, TnLHalGuid);
@@ -79,7 +79,7 @@ void SheetTest::ListDirect3DDevices(uint32_t driver)
     UseDriver(driver);
 }
 
-void SheetTest::UseDriver(uint32_t driver)
+void UseDriver(uint32_t driver)
 {
     Settings.CurrentDriver = driver;
     DisplayListDriver = (int)driver;

@@ -18,20 +18,20 @@ extern const GUID ReferenceGuid;
 // Some GUID of a DirectX 7 device or secondary display.
 GUID SomeGuid(unsigned number);
 
+// Catalogue entries, appended to the lists.
+void AddDisplay(const char *name, int isPrimary, const GUID &guid = GUID(), int lacksFeatures = 0);
+void AddRender(const char *name, int isHardware, const GUID &guid, int lacksFeatures = 0);
+// The lists the DirectX 9 (or 8) variant shows under Wine: one adapter,
+// the hardware and the reference pseudo-devices, the hardware chosen.
+void ListDirect3DDevices(uint32_t driver);
+// Makes driver current with the lists as filled, as if discovery had built
+// them for it, and sets DriverEnabled as start-up does.
+void UseDriver(uint32_t driver);
+
 class SheetTest : public ProgramTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    // Catalogue entries, appended to the lists.
-    static void AddDisplay(const char *name, int isPrimary, const GUID &guid = GUID(), int lacksFeatures = 0);
-    static void AddRender(const char *name, int isHardware, const GUID &guid, int lacksFeatures = 0);
-    // The lists the DirectX 9 (or 8) variant shows under Wine: one adapter,
-    // the hardware and the reference pseudo-devices, the hardware chosen.
-    static void ListDirect3DDevices(uint32_t driver);
-    // Makes driver current with the lists as filled, as if discovery had
-    // built them for it, and sets DriverEnabled as start-up does.
-    static void UseDriver(uint32_t driver);
 
     int RunSheet(const std::function<void(SheetDriver &)> &script) { return SheetDriver::Run(script); }
 

@@ -1,0 +1,296 @@
+// The Advanced page as the user sees and uses it, and what an apply stores
+// from it.
+#include "resources/resource.h"
+#include "startup/messages.h"
+#include "startup/run_state.h"
+#include "support/box_catcher.h"
+#include "support/process.h"
+#include "support/sheet_test.h"
+#include "ui/pages.h"
+
+class AdvancedPage : public SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        ListDirect3DDevices(DRIVER_DX9);
+    }
+
+    struct LogControls {
+        int Position = -1;
+        std::string Label;
+        bool CrashProof = false, CrashProofEnabled = false, ViewLogEnabled = false, TrackbarEnabled = false;
+    };
+    static LogControls LookAtLog(SheetDriver &sheet)
+    {
+        LogControls seen;
+        seen.Position = sheet.Position(IDC_LOG_LEVEL);
+        seen.Label = sheet.Text(IDC_LOG_LEVEL_NAME);
+        seen.CrashProof = sheet.Checked(IDC_CRASH_PROOF);
+        seen.CrashProofEnabled = sheet.Enabled(IDC_CRASH_PROOF);
+        seen.ViewLogEnabled = sheet.Enabled(IDC_VIEW_LOG);
+        seen.TrackbarEnabled = sheet.Enabled(IDC_LOG_LEVEL);
+        return seen;
+    }
+
+    // Opens the sheet on this page and runs then there.
+    void OpenPage(const std::function<void(SheetDriver &)> &then)
+    {
+        RunSheet([&](SheetDriver &sheet) {
+            sheet.ShowPage(AdvancedPageIndex);
+            then(sheet);
+        });
+    }
+};
+
+KST_VERSION_FIXTURE(AdvancedPageOnWin98, AdvancedPage, "win98");
+
+// The check boxes in template order, and what each shows for the defaults.
+static const int CheckBoxIds[] = {IDC_MULTITEXTURE, IDC_ALWAYS_BLIT,   IDC_SYNC_REFRESH, IDC_MIPMAPPING,
+                                  IDC_CAD_PRECISION, IDC_MULTITHREADED, IDC_APP_SETTINGS};
+static const bool DefaultChecks[] = {true, true, false, true, true, false, true};
+
+struct StoredLog {
+    uint32_t Logging, DebugLevel;
+    int Position;
+    const char *Label;
+};
+void PrintTo(const StoredLog &c, std::ostream *out)
+{
+    *out << "Logging " << c.Logging << ", DebugLevel " << c.DebugLevel;
+}
+
+class StoredLogOnWin98 : public AdvancedPageOnWin98, public ::testing::WithParamInterface<StoredLog> {};
+
+TEST_P(StoredLogOnWin98, ShowsOnTheTrackbar)
+{
+    Settings.Logging = GetParam().Logging;
+    Settings.DebugLevel = GetParam().DebugLevel;
+    LogControls seen;
+    OpenPage([&](SheetDriver &sheet) { seen = LookAtLog(sheet); });
+    EXPECT_EQ(GetParam().Position, seen.Position);
+    EXPECT_EQ(GetParam().Label, seen.Label);
+    EXPECT_EQ(GetParam().Logging == 2, seen.CrashProof);
+    EXPECT_EQ(GetParam().Logging != 0, seen.CrashProofEnabled);
+    EXPECT_EQ(GetParam().Logging != 0, seen.ViewLogEnabled);
+    EXPECT_TRUE(seen.TrackbarEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StoredLogOnWin98,
+                         ::testing::Values(StoredLog{0, 1, 0, "Disabled"}, StoredLog{2, 0, 3, "Info, Warnings and Errors"},
+                                           StoredLog{1, 2, 1, "Errors only"},
+                                           StoredLog{1, 1, 2, "Warnings and Errors"},
+                                           StoredLog{1, 7, 1, "Errors only"}));
+
+struct TrackbarMove {
+    int Position;
+    bool CrashProof;
+    const char *Label;
+    uint32_t Logging, DebugLevel;  // DebugLevel is 5 before the move
+};
+void PrintTo(const TrackbarMove &c, std::ostream *out)
+{
+    *out << "position " << c.Position << (c.CrashProof ? " crash-proof" : "");
+}
+
+class TrackbarOnWin98 : public AdvancedPageOnWin98, public ::testing::WithParamInterface<TrackbarMove> {};
+
+TEST_P(TrackbarOnWin98, SetsLoggingAndDebugLevel)
+{
+    const TrackbarMove &c = GetParam();
+    Settings.Logging = 1;
+    Settings.DebugLevel = 5;  // shows as "Errors only", position 1
+    LogControls seen;
+    bool applyEnabled = false;
+    OpenPage([&](SheetDriver &sheet) {
+        if (c.CrashProof)
+            sheet.Click(IDC_CRASH_PROOF);
+        sheet.MoveTrackbar(IDC_LOG_LEVEL, c.Position);
+        seen = LookAtLog(sheet);
+        applyEnabled = sheet.ApplyEnabled();
+        sheet.Press(PSBTN_OK);
+    });
+    EXPECT_EQ(c.Position, seen.Position);
+    EXPECT_EQ(c.Label, seen.Label);
+    EXPECT_EQ(c.Position != 0, seen.CrashProofEnabled);
+    EXPECT_EQ(c.Position != 0, seen.ViewLogEnabled);
+    EXPECT_TRUE(applyEnabled);
+    EXPECT_EQ(c.Logging, StoredDword("Logging"));
+    EXPECT_EQ(c.DebugLevel, StoredDword("DebugLevel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, TrackbarOnWin98,
+                         ::testing::Values(TrackbarMove{0, true, "Disabled", 0, 5},
+                                           TrackbarMove{2, false, "Warnings and Errors", 1, 1},
+                                           TrackbarMove{3, false, "Info, Warnings and Errors", 1, 0},
+                                           TrackbarMove{3, true, "Info, Warnings and Errors", 2, 0},
+                                           TrackbarMove{2, true, "Warnings and Errors", 2, 1}));
+
+TEST_F(AdvancedPageOnWin98, CheckBoxesShowAndStoreTheirFields)
+{
+    // Every box the other way round from the defaults.
+    Settings.Multitexture = 0;
+    Settings.FullscreenBlit = 0;
+    Settings.WaitForRetrace = 1;
+    Settings.UseMipmaps = 0;
+    Settings.FastFPU = 1;
+    Settings.MultiThreaded = 1;
+    Settings.AppCustomizations = 0;
+    std::vector<bool> shown;
+    OpenPage([&](SheetDriver &sheet) {
+        for (int id : CheckBoxIds)
+            shown.push_back(sheet.Checked(id));
+        sheet.Click(IDC_CAD_PRECISION);
+        sheet.Click(IDC_MULTITEXTURE);
+        sheet.Press(PSBTN_OK);
+    });
+    EXPECT_EQ((std::vector<bool>{false, false, true, false, false, true, false}), shown);
+    EXPECT_EQ(0u, StoredDword("FastFPU")) << "CAD precision checked";
+    EXPECT_EQ(1u, StoredDword("Multitexture"));
+    EXPECT_EQ(0u, StoredDword("FullscreenBlit"));
+    EXPECT_EQ(1u, StoredDword("WaitForRetrace"));
+    EXPECT_EQ(0u, StoredDword("UseMipmaps"));
+    EXPECT_EQ(1u, StoredDword("MultiThreaded"));
+    EXPECT_EQ(0u, StoredDword("AppCustomizations"));
+}
+
+TEST_F(AdvancedPageOnWin98, ListsShowAndStoreTheirPositions)
+{
+    Settings.TnL = 2;
+    Settings.Multisample = 9;  // past the list: no selection
+    std::vector<std::string> tnl, multisample;
+    int tnlShown = -1, multisampleShown = 0;
+    OpenPage([&](SheetDriver &sheet) {
+        tnl = sheet.Entries(IDC_TNL_LIST);
+        multisample = sheet.Entries(IDC_MULTISAMPLE_LIST);
+        tnlShown = sheet.Selection(IDC_TNL_LIST);
+        multisampleShown = sheet.Selection(IDC_MULTISAMPLE_LIST);
+        sheet.Choose(IDC_TNL_LIST, 3);
+        sheet.Press(PSBTN_OK);
+    });
+    EXPECT_EQ((std::vector<std::string>{"Auto", "Mesa Software TnL", "Direct3D Software TnL", "Direct3D Hardware TnL"}),
+              tnl);
+    EXPECT_EQ((std::vector<std::string>{"Off", "Fastest", "Nicest"}), multisample);
+    EXPECT_EQ(2, tnlShown);
+    EXPECT_EQ(-1, multisampleShown);
+    EXPECT_EQ(3u, StoredDword("TnL"));
+    EXPECT_EQ(9u, StoredDword("Multisample")) << "a list without a selection keeps the loaded value";
+}
+
+TEST_F(AdvancedPageOnWin98, DefaultsRestoreTheDefaultOptions)
+{
+    Settings.Multitexture = 0;
+    Settings.WaitForRetrace = 1;
+    Settings.FastFPU = 1;
+    Settings.TnL = 3;
+    Settings.Multisample = 2;
+    Settings.Logging = 2;
+    Settings.DebugLevel = 1;
+    std::vector<bool> checks;
+    LogControls log;
+    int tnl = -1, multisample = -1;
+    bool applyEnabled = false;
+    OpenPage([&](SheetDriver &sheet) {
+        sheet.Click(IDC_DEFAULTS);
+        for (int id : CheckBoxIds)
+            checks.push_back(sheet.Checked(id));
+        tnl = sheet.Selection(IDC_TNL_LIST);
+        multisample = sheet.Selection(IDC_MULTISAMPLE_LIST);
+        log = LookAtLog(sheet);
+        applyEnabled = sheet.ApplyEnabled();
+        sheet.Press(PSBTN_OK);
+    });
+    EXPECT_EQ(std::vector<bool>(std::begin(DefaultChecks), std::end(DefaultChecks)), checks);
+    EXPECT_EQ(0, tnl);
+    EXPECT_EQ(0, multisample);
+    EXPECT_EQ(0, log.Position);
+    EXPECT_EQ("Disabled", log.Label);
+    EXPECT_FALSE(log.CrashProof);
+    EXPECT_FALSE(log.CrashProofEnabled);
+    EXPECT_FALSE(log.ViewLogEnabled);
+    EXPECT_TRUE(applyEnabled);
+    EXPECT_EQ(1u, StoredDword("Multitexture"));
+    EXPECT_EQ(0u, StoredDword("WaitForRetrace"));
+    EXPECT_EQ(0u, StoredDword("FastFPU"));
+    EXPECT_EQ(0u, StoredDword("TnL"));
+    EXPECT_EQ(0u, StoredDword("Multisample"));
+    EXPECT_EQ(0u, StoredDword("Logging"));
+    EXPECT_EQ(1u, StoredDword("DebugLevel")) << "unchanged";
+}
+
+TEST_F(AdvancedPageOnWin98, EnablesFollowTheSettingsPage)
+{
+    Settings.Logging = 1;
+    static const int DriverControls[] = {IDC_MULTITEXTURE, IDC_ALWAYS_BLIT,  IDC_SYNC_REFRESH, IDC_MIPMAPPING,
+                                         IDC_CAD_PRECISION, IDC_MULTITHREADED, IDC_APP_SETTINGS, IDC_TNL_LABEL,
+                                         IDC_TNL_LIST,     IDC_DEFAULTS,      IDC_LOG_LEVEL,    IDC_LOG_LEVEL_NAME,
+                                         IDC_LOG_MAX,      IDC_LOG_NONE,      IDC_CRASH_PROOF,  IDC_VIEW_LOG};
+    struct Step {
+        int Driver;                 // driver list position chosen on the Settings page
+        bool Enabled, Multisample;  // what the Advanced page then shows
+    };
+    const Step steps[] = {{0, true, false}, {2, true, true}, {3, false, false}, {1, true, true}};
+    std::vector<std::string> problems;
+    OpenPage([&](SheetDriver &sheet) {
+        for (const Step &step : steps) {
+            sheet.ShowPage(SettingsPageIndex);
+            sheet.Choose(IDC_DRIVER_LIST, step.Driver);
+            sheet.ShowPage(AdvancedPageIndex);
+            std::string where = "driver list position " + std::to_string(step.Driver) + ": control ";
+            for (int id : DriverControls) {
+                if (sheet.Enabled(id) != step.Enabled)
+                    problems.push_back(where + std::to_string(id));
+            }
+            for (int id : {IDC_MULTISAMPLE_LABEL, IDC_MULTISAMPLE_LIST}) {
+                if (sheet.Enabled(id) != step.Multisample)
+                    problems.push_back(where + std::to_string(id) + " (multisampling)");
+            }
+        }
+    });
+    EXPECT_EQ(std::vector<std::string>(), problems);
+}
+
+TEST_F(AdvancedPageOnWin98, ViewLogWithoutALogSaysSo)
+{
+    Settings.Logging = 1;
+    BoxCatcher catcher;
+    OpenPage([&](SheetDriver &sheet) { sheet.Click(IDC_VIEW_LOG); });
+    std::vector<BoxCall> calls = catcher.Calls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("No Kestrune log file available for viewing", calls[0].Text);
+    EXPECT_EQ(std::string(MessageCaption), calls[0].Caption);
+    EXPECT_EQ((UINT)(MB_TASKMODAL | MB_ICONINFORMATION), calls[0].Style);
+    EXPECT_EQ(nullptr, calls[0].Owner);
+}
+
+TEST_F(AdvancedPageOnWin98, ViewLogOpensTheLogInNotepad)
+{
+    Settings.Logging = 1;
+    ASSERT_TRUE(WriteBytes(InstallDir() + "kestrune.log", "a line of log\r\n"));
+    std::string windows = TestProgramDir() + "notepad_standin\\";
+    ASSERT_TRUE(PathExists(windows + "notepad.exe"));
+    lstrcpyA(AppPaths.WindowsDir, windows.c_str());
+    SetEnvironmentVariableA("KST_NOTEPAD_RECORD", scratch()->Path().c_str());
+    HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, "KestruneNotepadStandIn");
+    BoxCatcher catcher;
+    OpenPage([&](SheetDriver &sheet) { sheet.Click(IDC_VIEW_LOG); });
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(opened, 10000)) << "Notepad was not started";
+    CloseHandle(opened);
+    SetEnvironmentVariableA("KST_NOTEPAD_RECORD", nullptr);
+    std::string line = ReadBytes(scratch()->Path() + "opened.txt");
+    EXPECT_NE(std::string::npos, line.find("notepad.exe " + InstallDir() + "kestrune.log")) << line;
+    EXPECT_TRUE(catcher.Calls().empty());
+}
+
+TEST_F(AdvancedPageOnWin98, ViewLogWithAnInstallDirTooLongForTheLogPath)
+{
+    Settings.Logging = 1;
+    // 250 characters: the directory fits its 260 bytes, the log path not.
+    std::string longDir = "C:\\" + std::string(246, 'd') + "\\";
+    lstrcpyA(AppPaths.InstallDir, longDir.c_str());
+    BoxCatcher catcher;
+    OpenPage([&](SheetDriver &sheet) { sheet.Click(IDC_VIEW_LOG); });
+    std::vector<BoxCall> calls = catcher.Calls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("No Kestrune log file available for viewing", calls[0].Text);
+}
