@@ -9,6 +9,7 @@
 
 #include "devices/catalogue.h"
 #include "probe/probe.h"
+#include "resources/resource.h"
 #include "settings/settings.h"
 #include "startup/run_state.h"
 #include "startup/text_utils.h"
@@ -48,6 +49,67 @@ static void PrepareSheet(uint32_t driver)
     AddDevice(RenderDevices, &RenderCount, "Direct3D Software Emulation (Reference Driver)", 0, 0, Reference);
     DisplayListDriver = RenderListDriver = (int)driver;
     DriverEnabled = 1;
+}
+
+// Points this process's HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER at
+// "machine" and "user" under HKEY_CURRENT_USER\path, as the tests isolate
+// their own registry, and takes the install and system directories from
+// under scratch (which ends in a backslash).
+static int IsolateRun(const char *scratch, const char *path)
+{
+    char name[PathSize];
+    HKEY machine, user;
+    wsprintfA(name, "%s\\machine", path);
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine, nullptr))
+        return 0;
+    wsprintfA(name, "%s\\user", path);
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &user, nullptr))
+        return 0;
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine);
+    RegOverridePredefKey(HKEY_CURRENT_USER, user);
+    return JoinPath(AppPaths.InstallDir, PathSize, scratch, "install\\") &&
+           JoinPath(AppPaths.SystemDir, PathSize, scratch, "system\\");
+}
+
+// OK on the Settings page of the DirectX 9 variant: argv[0] is the scratch
+// directory, argv[1] the registry path. Returns only when the apply did not
+// end the process.
+KST_PROBE(SheetOkOnMain)
+{
+    if (argc < 2 || !IsolateRun(argv[0], argv[1]))
+        return 2;
+    PrepareSheet(DRIVER_DX9);
+    SheetDriver::Run([](SheetDriver &sheet) {
+        sheet.ShowPage(0);
+        sheet.Press(PSBTN_OK);
+    });
+    return 0;
+}
+
+// From the DirectX 8 variant to the driver list's position argv[2]; then
+// what the page shows goes into the file argv[3] and OK is pressed.
+// argv[0] and argv[1] as above.
+KST_PROBE(SheetDriverChange)
+{
+    if (argc < 4 || !IsolateRun(argv[0], argv[1]))
+        return 2;
+    PrepareSheet(DRIVER_DX8);
+    int position = atoi(argv[2]);
+    FILE *report = fopen(argv[3], "wb");
+    if (!report)
+        return 2;
+    SheetDriver::Run([&](SheetDriver &sheet) {
+        sheet.ShowPage(0);
+        sheet.Choose(IDC_DRIVER_LIST, position);
+        fprintf(report, "driver list %d\n", sheet.Selection(IDC_DRIVER_LIST));
+        fprintf(report, "apply %d\n", sheet.ApplyEnabled() ? 1 : 0);
+        fprintf(report, "current driver %u\n", (unsigned)Settings.CurrentDriver);
+        fprintf(report, "display entries %d\n", (int)sheet.Entries(IDC_DISPLAY_LIST).size());
+        fprintf(report, "notes %s\n", sheet.Text(IDC_NOTES).c_str());
+        fclose(report);
+        sheet.Press(PSBTN_OK);
+    });
+    return 0;
 }
 
 // The sheet on page argv[0] (0 Main, 1 Advanced, 2 About) for a
