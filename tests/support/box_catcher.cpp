@@ -121,6 +121,10 @@ void BoxCatcher::Watch()
             SendMessageTimeoutA(box, WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption),
                                 SMTO_ABORTIFHUNG, 5000, nullptr);
             ScreenBox seenBox{caption, MessageBoxText(box)};
+            // Under Wine a box can be found before its caption and text are
+            // set: read it again on the next round.
+            if (seenBox.Caption.empty() && seenBox.Text.empty())
+                continue;
             handled.push_back(box);
             PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             std::lock_guard<std::mutex> lock(mutex_);
