@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "devices/discovery.h"
 #include "settings/settings.h"
 
 DisplayDevice DisplayDevices[MaxDisplayDevices];
@@ -89,4 +90,73 @@ const RenderDevice &SelectedRenderRecord()
     if ((unsigned)SelectedRender < MaxRenderDevices)
         return RenderDevices[SelectedRender];
     return EmptyRecord;
+}
+
+void ResetDeviceSelection(uint32_t type)
+{
+    if (type != Settings.CurrentDriver) {
+        Settings.CurrentDriver = type;
+        // A failure has been reported and leaves its list empty; the
+        // defaults are then taken from what is listed.
+        EnumerateDisplayDevices();
+        EnumerateRenderDevices();
+    }
+    Settings.CurrentDriver = type;
+    if (type == DRIVER_DISABLED) {
+        SelectedRender = 0;
+        SelectedDisplay = 0;
+        Settings.Rendering = RENDER_NONE;
+        return;
+    }
+    Settings.DDGuid = DisplayDevices[0].Guid;
+    Settings.Adapter = 0;
+    SelectedDisplay = 0;
+
+    SelectedRender = 0;
+    Settings.Rendering = RENDER_SOFTWARE;
+    for (int i = 0; i < RenderCount; ++i) {
+        if (RenderDevices[i].IsHardware) {
+            SelectedRender = i;
+            Settings.Rendering = RENDER_HARDWARE;
+            break;
+        }
+    }
+    Settings.D3DGuid = RenderDevices[SelectedRender].Guid;
+}
+
+int ResolveSavedSelection()
+{
+    if (Settings.CurrentDriver == DRIVER_DISABLED) {
+        Settings.Rendering = RENDER_NONE;
+        SelectedRender = 0;
+        SelectedDisplay = 0;
+        return 1;
+    }
+    SelectedDisplay = 0;
+    for (int i = 0; i < DisplayCount; ++i) {
+        if (GuidEqual(DisplayDevices[i].Guid, Settings.DDGuid)) {
+            SelectedDisplay = i;
+            break;
+        }
+    }
+    // The Direct3D 8/9 display entries all have a zero GUID; they are known
+    // by position. A saved position that is no longer listed (an adapter
+    // removed since) falls back to the first, as an unknown GUID does; the
+    // saved value itself is kept, as the GUID is.
+    if (Settings.CurrentDriver == DRIVER_DX8 || Settings.CurrentDriver == DRIVER_DX9)
+        SelectedDisplay = Settings.Adapter < (uint32_t)DisplayCount ? (int)Settings.Adapter : 0;
+
+    if (Settings.Rendering == RENDER_API_ONLY) {
+        // The entry just past the software devices of the Settings page.
+        SelectedRender = LastSoftwareEntry + 1;
+        return 1;
+    }
+    SelectedRender = 0;
+    for (int i = 0; i < RenderCount; ++i) {
+        if (GuidEqual(RenderDevices[i].Guid, Settings.D3DGuid)) {
+            SelectedRender = i;
+            return 1;
+        }
+    }
+    return 0;
 }
