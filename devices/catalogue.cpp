@@ -44,14 +44,43 @@ int ListIndexForDriverType(uint32_t type)
     return 0;
 }
 
+// The Settings page's software list holds every rendering device without
+// IsHardware, in list order, then "OpenGL API Rendering Only". With more
+// than one hardware device (DirectX 7 can report several), taking out only
+// the listed one would shift a software device that follows two of them
+// onto a hardware device; positions are therefore counted over all devices
+// left out. The listed index counts as left out even when its flag is not
+// set, so that the two stay consistent whatever the page found.
+static int LeftOutOfSoftwareList(int index)
+{
+    if (index == ListedHardwareIndex)
+        return 1;
+    return index >= 0 && index < RenderCount && RenderDevices[index].IsHardware;
+}
+
+// The position in the software list of the device at index (for an index
+// past the list, the positions go on past its software devices).
+static int SoftwareListPosition(int index)
+{
+    int position = 0;
+    for (int i = 0; i < index; ++i)
+        position += !LeftOutOfSoftwareList(i);
+    return position;
+}
+
 int RenderIndexForChoice(int position, int hardwareChecked)
 {
-    if (ListedHardwareIndex < 0)
+    if (ListedHardwareIndex < 0 || position < 0)
         return position;
     if (hardwareChecked)
         return ListedHardwareIndex;
-    // The software list is the rendering list with the hardware entry out.
-    return position >= ListedHardwareIndex ? position + 1 : position;
+    // The device at that position of the software list; past the devices
+    // that are left out, the positions and indices advance together.
+    int index = 0;
+    for (int found = -1;; ++index) {
+        if (!LeftOutOfSoftwareList(index) && ++found == position)
+            return index;
+    }
 }
 
 uint32_t RenderingModeFor(int index)
@@ -60,7 +89,7 @@ uint32_t RenderingModeFor(int index)
         return RENDER_NONE;
     if (index == ListedHardwareIndex)
         return RENDER_HARDWARE;
-    int listPosition = (ListedHardwareIndex >= 0 && index > ListedHardwareIndex) ? index - 1 : index;
+    int listPosition = ListedHardwareIndex >= 0 && index > 0 ? SoftwareListPosition(index) : index;
     return listPosition <= LastSoftwareEntry ? RENDER_SOFTWARE : RENDER_API_ONLY;
 }
 
