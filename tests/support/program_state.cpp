@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "devices/catalogue.h"
+#include "settings/registry_store.h"
 #include "settings/settings.h"
 #include "startup/messages.h"
 #include "startup/run_state.h"
@@ -27,6 +28,7 @@ static void ResetFoundation()
     InstanceWindow = nullptr;
     ResourceModule = nullptr;
     ShowMessageBox = MessageBoxA;
+    WriteRegistryValue = RegSetValueExA;
 
     memset(DisplayDevices, 0, sizeof(DisplayDevices));
     memset(RenderDevices, 0, sizeof(RenderDevices));
