@@ -3,11 +3,8 @@
 #include <string.h>
 
 #include "devices/catalogue.h"
-#include "settings/registry_store.h"
 #include "settings/settings.h"
-#include "startup/messages.h"
 #include "startup/run_state.h"
-#include "startup/win_state.h"
 
 enum { MaxResets = 32 };
 static void (*Resets[MaxResets])();
@@ -25,10 +22,6 @@ static void ResetFoundation()
     RunFlags = {0, 0, DRIVER_DISABLED};
     OsKind = {};
     memset(&AppPaths, 0, sizeof(AppPaths));
-    InstanceWindow = nullptr;
-    ResourceModule = nullptr;
-    ShowMessageBox = MessageBoxA;
-    WriteRegistryValue = RegSetValueExA;
 
     memset(DisplayDevices, 0, sizeof(DisplayDevices));
     memset(RenderDevices, 0, sizeof(RenderDevices));
