@@ -6,8 +6,14 @@ HelperStandIn::HelperStandIn()
 {
     control_ = CreateFileA(STANDIN_CONTROL_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (Available())
-        Configure(Defaults());
+    // A stand-in from an older build answers with another report size; it
+    // counts as missing until the wineserver (and with it the driver) is
+    // started again.
+    StandInReport report;
+    if (Available() && !(Configure(Defaults()) && ReadReport(&report))) {
+        CloseHandle(control_);
+        control_ = INVALID_HANDLE_VALUE;
+    }
 }
 
 HelperStandIn::~HelperStandIn()
@@ -33,12 +39,17 @@ bool HelperStandIn::Configure(const StandInConfig &config)
     return DeviceIoControl(control_, STANDIN_CONFIGURE, &copy, sizeof copy, nullptr, 0, &returned, nullptr) != 0;
 }
 
+bool HelperStandIn::ReadReport(StandInReport *report)
+{
+    DWORD returned = 0;
+    return DeviceIoControl(control_, STANDIN_REPORT, nullptr, 0, report, sizeof *report, &returned, nullptr) &&
+           returned == sizeof *report;
+}
+
 StandInReport HelperStandIn::Report()
 {
     StandInReport report = {};
-    DWORD returned = 0;
-    if (!DeviceIoControl(control_, STANDIN_REPORT, nullptr, 0, &report, sizeof report, &returned, nullptr) ||
-        returned != sizeof report)
+    if (!ReadReport(&report))
         report = {};
     return report;
 }

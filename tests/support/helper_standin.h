@@ -17,6 +17,8 @@ public:
 
     static StandInConfig Defaults();  // version 1, "\\.\OVHELP" only, every request accepted
 
+    // False when the prefix runs no stand-in, or one of an older build
+    // (build/wine-run --stop, and the next test run starts the new one).
     bool Available() const { return control_ != INVALID_HANDLE_VALUE; }
     // Sets the answers; clears the log and switches the redirection off.
     bool Configure(const StandInConfig &config);
@@ -25,6 +27,8 @@ public:
     std::vector<uint32_t> Codes();
 
 private:
+    bool ReadReport(StandInReport *report);
+
     HANDLE control_;
 };
 
