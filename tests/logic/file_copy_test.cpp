@@ -1,14 +1,19 @@
 // Comparing and copying driver files: byte-for-byte comparison, the chunk
 // sizes the streams are read in, and the copy that replaces a destination
 // only once it is complete. Short reads, failed writes and closes are put
-// in through FileStreams.
+// in through FileStreams. Portable: it runs under Wine and natively.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "activation/activation.h"
 #include "activation/file_copy.h"
 #include "startup/run_state.h"
-#include "support/program_test.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -60,17 +65,66 @@ void *FakeAllocate(size_t size)
     return Log.FailAllocate ? nullptr : StdioFileStreams.Allocate(size);
 }
 
-class FileCopyTest : public ProgramTest {
+namespace fs = std::filesystem;
+
+bool WriteBytes(const std::string &path, const std::string &bytes)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && ok;
+}
+
+std::string ReadBytes(const std::string &path)
+{
+    std::string bytes;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file)
+        return bytes;
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, got);
+    fclose(file);
+    return bytes;
+}
+
+class FileCopyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        ResetProgramState();
+        static int counter;
+        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir_ = fs::temp_directory_path() / ("kst-copy-" + std::to_string(stamp) + "-" + std::to_string(++counter));
+        fs::create_directories(dir_);
         Log = StreamLog();
         FileStreams = {FakeRead, FakeWrite, FakeClose, FakeAllocate};
-        a_ = *scratch() / "a.bin";
-        b_ = *scratch() / "b.bin";
+        a_ = Path("a.bin");
+        b_ = Path("b.bin");
     }
 
+    void TearDown() override
+    {
+        FileStreams = StdioFileStreams;
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+        ResetProgramState();
+    }
+
+    std::string Path(const char *name) const { return (dir_ / name).string(); }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry &entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
     std::string a_, b_;
 };
 
@@ -110,7 +164,7 @@ TEST_F(FileCopyTest, FilesMatchOnlyWhenEveryByteIsEqual)
 TEST_F(FileCopyTest, FilesMatchFailsWhenAFileCannotBeRead)
 {
     ASSERT_TRUE(WriteBytes(a_, "abc"));
-    std::string missing = *scratch() / "missing.bin";
+    std::string missing = Path("missing.bin");
     EXPECT_EQ(0, FilesMatch(a_.c_str(), missing.c_str()));
     EXPECT_EQ(0, FilesMatch(missing.c_str(), a_.c_str()));
     EXPECT_EQ(1, FilesMatch(a_.c_str(), a_.c_str())) << "a file matches itself";
@@ -166,7 +220,7 @@ TEST_F(FileCopyTest, CopyCreatesAMissingDestinationAndLeavesNothingElse)
     ASSERT_TRUE(WriteBytes(a_, bytes));
     EXPECT_EQ(1, CopyFileContents(a_.c_str(), b_.c_str()));
     EXPECT_TRUE(ReadBytes(b_) == bytes);
-    EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), ListDir(scratch()->Path()));
+    EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names());
 }
 
 // Whatever goes wrong once the copy has started, the old destination stays
@@ -194,7 +248,7 @@ TEST_F(FileCopyTest, AFailedCopyLeavesTheOldDestinationWhole)
             c.Fault();
             EXPECT_EQ(0, CopyFileContents(a_.c_str(), b_.c_str())) << c.What;
             EXPECT_TRUE(ReadBytes(b_) == old) << c.What << ": the old destination changed";
-            EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), ListDir(scratch()->Path()))
+            EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names())
                 << c.What << " left a file behind (platform " << platform << ")";
         }
     }
@@ -203,14 +257,14 @@ TEST_F(FileCopyTest, AFailedCopyLeavesTheOldDestinationWhole)
 TEST_F(FileCopyTest, CopyFailsWithoutSourceOrDestinationDirectory)
 {
     ASSERT_TRUE(WriteBytes(b_, "old"));
-    std::string missing = *scratch() / "missing.bin";
+    std::string missing = Path("missing.bin");
     EXPECT_EQ(0, CopyFileContents(missing.c_str(), b_.c_str()));
     EXPECT_EQ("old", ReadBytes(b_));
 
     ASSERT_TRUE(WriteBytes(a_, "new"));
-    std::string inMissingDir = *scratch() / "no such dir\\opengl32.dll";
+    std::string inMissingDir = (dir_ / "no such dir" / "opengl32.dll").string();
     EXPECT_EQ(0, CopyFileContents(a_.c_str(), inMissingDir.c_str()));
-    EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), ListDir(scratch()->Path()));
+    EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names());
 }
 
 TEST_F(FileCopyTest, EmptySourceEmptiesTheDestination)
@@ -218,9 +272,9 @@ TEST_F(FileCopyTest, EmptySourceEmptiesTheDestination)
     ASSERT_TRUE(WriteBytes(a_, ""));
     ASSERT_TRUE(WriteBytes(b_, "old bytes"));
     EXPECT_EQ(1, CopyFileContents(a_.c_str(), b_.c_str()));
-    EXPECT_TRUE(PathExists(b_));
+    EXPECT_TRUE(fs::exists(b_));
     EXPECT_EQ("", ReadBytes(b_));
-    EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), ListDir(scratch()->Path()));
+    EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names());
 }
 
 }  // namespace
