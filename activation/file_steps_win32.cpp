@@ -4,7 +4,6 @@
 
 #include "activation/file_steps.h"
 #include "startup/run_state.h"
-#include "startup/text_utils.h"
 
 int PlatformFileExists(const char *path)
 {
@@ -13,12 +12,14 @@ int PlatformFileExists(const char *path)
 }
 
 // The length of the directory part of path, its last separator included.
+// CharNextA steps over double-byte characters, whose second byte can look
+// like a backslash in an ANSI code page of East Asia.
 static size_t DirectoryLength(const char *path)
 {
     size_t length = 0;
-    for (size_t i = 0; path[i] != '\0'; ++i) {
-        if (path[i] == '\\' || path[i] == '/' || path[i] == ':')
-            length = i + 1;
+    for (const char *at = path; *at != '\0'; at = CharNextA(at)) {
+        if (*at == '\\' || *at == '/' || *at == ':')
+            length = (size_t)(at - path) + 1;
     }
     return length;
 }
