@@ -1,5 +1,7 @@
 // The limited-chip test and the suffixes that tell listed display devices
 // apart.
+#include <gtest/gtest.h>
+
 #include <string.h>
 
 #include <string>
@@ -7,9 +9,13 @@
 
 #include "devices/catalogue.h"
 #include "devices/display_names.h"
-#include "support/program_test.h"
+#include "support/program_state.h"
 
-class DisplayNames : public ProgramTest {};
+class DisplayNames : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
+};
 
 TEST_F(DisplayNames, IsInListLooksAtTheFirstCountEntriesOnly)
 {

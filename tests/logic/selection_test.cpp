@@ -1,5 +1,7 @@
 // The selection rules: default devices for a driver variant, and the saved
 // device identities mapped back to list positions.
+#include <gtest/gtest.h>
+
 #include <string.h>
 
 #include <vector>
@@ -7,7 +9,7 @@
 #include "devices/catalogue.h"
 #include "devices/discovery.h"
 #include "settings/settings.h"
-#include "support/program_test.h"
+#include "support/program_state.h"
 
 static GUID TestGuid(unsigned number)
 {
@@ -15,8 +17,10 @@ static GUID TestGuid(unsigned number)
     return guid;
 }
 
-class Selection : public ProgramTest {
+class Selection : public ::testing::Test {
 protected:
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
     // Lists built for the current driver, as the enumerations leave them.
     void ListDisplays(uint32_t driver, int count)
     {

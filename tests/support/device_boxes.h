@@ -11,8 +11,7 @@
 #include "support/box_catcher.h"
 
 // Records the boxes the program asks for without showing them, for tests
-// about something else than the box itself (a box on the screen takes
-// seconds to go away under Wine without a window manager).
+// about something else than the box itself.
 class BoxRecorder {
 public:
     BoxRecorder()
@@ -35,20 +34,6 @@ private:
         return IDOK;
     }
 };
-
-// Under Wine a process's first window starts the desktop process, and the
-// window's thread stalls for seconds meanwhile: a box read from the screen
-// during that stall reads empty. Tests that read boxes make that first
-// window early, once per process.
-inline void PrepareDesktop()
-{
-    static bool prepared;
-    if (prepared)
-        return;
-    prepared = true;
-    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    DestroyWindow(window);
-}
 
 // Exactly one box was asked for, without owner, as the discovery's error box.
 inline void ExpectOneDeviceBox(const std::vector<BoxCall> &calls, const std::string &message, const std::string &hint)

@@ -224,7 +224,6 @@ TEST_P(AdapterProbe, DisplayListWithNoAdapterFindsNoDriver)
 TEST_P(AdapterProbe, AFailedProbeAsksForDirectXForBothLists)
 {
     UseLibrary("no_such_d3d.dll");
-    PrepareDesktop();
     {
         BoxCatcher catcher;
         EXPECT_EQ(0, EnumerateDisplayDevices());

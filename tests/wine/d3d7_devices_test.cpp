@@ -158,7 +158,6 @@ TEST_F(D3D7Devices, EachFailureShowsItsMessageAndKeepsWhatItObtained)
         Arrange(local);
         c.Arrange(local);
         local.Install();
-        PrepareDesktop();
         BoxCatcher catcher;
         EXPECT_EQ(0, EnumerateRenderDevices());
         ExpectDeviceFailureBox(catcher, c.Message, c.Hint);

@@ -141,7 +141,6 @@ TEST_F(DDrawDevices, EachFailureShowsItsMessage)
         local.AddDisplay(false, 1, "Addin");
         c.Arrange(local);
         local.Install();
-        PrepareDesktop();
         BoxCatcher catcher;
         EXPECT_EQ(0, EnumerateDisplayDevices());
         ExpectDeviceFailureBox(catcher, c.Message, "Please check DirectX control panel settings");
