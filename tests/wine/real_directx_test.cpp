@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "support/device_boxes.h"
 #include "support/program_state.h"
+#include "support/program_test.h"
 
 // Not a ProgramTest: Wine's Direct3D finds the display adapters in the
 // machine's registry, which an isolated registry would hide. Discovery
@@ -144,5 +145,26 @@ TEST_F(RealDirectX, AFirstRunAndAChangeOfVariantSelectTheHardwareDevice)
     EXPECT_TRUE(GuidEqual(TnLHalDevice, Settings.D3DGuid));
     EXPECT_TRUE(GuidEqual(GUID{}, Settings.DDGuid));
     EXPECT_EQ(1, ResolveSavedSelection()) << "what was chosen is found again";
+    ExpectNoBox(boxes.Calls());
+}
+
+// Windows 98, the oldest system the DirectX 7 variant runs on, sees the
+// same lists through the same entry points.
+KST_VERSION_FIXTURE(RealDirectXOnWin98, RealDirectX, "win98");
+
+TEST_F(RealDirectXOnWin98, DirectX7AndDirect3D9ListTheSameDevices)
+{
+    BoxRecorder boxes;
+    Settings.CurrentDriver = DRIVER_DX7;
+    EXPECT_EQ(1, EnumerateDisplayDevices());
+    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(2, DisplayCount);
+    EXPECT_EQ(std::string(WineCard) + " (Primary)", DisplayDevices[0].Name);
+    EXPECT_EQ(3, RenderCount);
+    Settings.CurrentDriver = DRIVER_DX9;
+    EXPECT_EQ(1, EnumerateDisplayDevices());
+    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(std::string(WineCard) + " (DX9) ", DisplayDevices[0].Name);
+    EXPECT_EQ(2, RenderCount);
     ExpectNoBox(boxes.Calls());
 }
