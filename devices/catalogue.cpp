@@ -27,6 +27,11 @@ int GuidEqual(const GUID &a, const GUID &b)
     return memcmp(&a, &b, sizeof(GUID)) == 0;
 }
 
+int ListBuiltFor(int listDriver, uint32_t type)
+{
+    return listDriver != -1 && (uint32_t)listDriver == type;
+}
+
 uint32_t DriverTypeForListIndex(int position)
 {
     // Unsigned, so that a list's no-selection value -1 gives DRIVER_DISABLED.

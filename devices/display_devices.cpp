@@ -58,7 +58,7 @@ int EnumerateDisplayDevicesDX9()
 
 int EnumerateDisplayDevices()
 {
-    if ((int)Settings.CurrentDriver == DisplayListDriver)
+    if (ListBuiltFor(DisplayListDriver, Settings.CurrentDriver))
         return 1;
     // Noted before the enumeration: a failed one is not retried until the
     // driver variant changes.

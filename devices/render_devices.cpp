@@ -54,7 +54,7 @@ int EnumerateRenderDevicesDX9()
 
 int EnumerateRenderDevices()
 {
-    if ((int)Settings.CurrentDriver == RenderListDriver)
+    if (ListBuiltFor(RenderListDriver, Settings.CurrentDriver))
         return 1;
     memset(RenderDevices, 0, sizeof RenderDevices);
     RenderListDriver = (int)Settings.CurrentDriver;

@@ -215,7 +215,7 @@ TEST_F(D3D7Devices, ASecondCallForTheSameDriverTouchesNothing)
 
 TEST_F(D3D7Devices, DisabledOrUnknownDriverGivesAnEmptyListWithoutMessage)
 {
-    for (uint32_t driver : {(uint32_t)DRIVER_DISABLED, 4u, 0x7FFFFFFFu}) {
+    for (uint32_t driver : {(uint32_t)DRIVER_DISABLED, 4u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
         RenderListDriver = DRIVER_DX7;
         RenderCount = 2;
         strcpy(RenderDevices[1].Name, "Old");

@@ -206,14 +206,20 @@ TEST_F(DDrawDevices, DisabledGivesAnEmptyListWithoutMessage)
     ExpectNoBox(boxes.Calls());
 }
 
+// Stored driver types above 3, 0xFFFFFFFF among them (it reads as the
+// "not built" mark of the cache), all find no device.
 TEST_F(DDrawDevices, AnUnknownDriverTypeFindsNoDevice)
 {
-    Settings.CurrentDriver = 7;
-    fake.AddDisplay(true, 0, "Card");
-    BoxRecorder boxes;
-    EXPECT_EQ(0, Enumerate());
-    EXPECT_EQ("", fake.CallList());
-    ExpectOneDeviceBox(boxes.Calls(), "No DirectDraw drivers found!", "Please check DirectX control panel settings");
+    for (uint32_t type : {4u, 7u, 0xFFFFFFFFu}) {
+        Settings.CurrentDriver = type;
+        DisplayListDriver = -1;
+        fake.AddDisplay(true, 0, "Card");
+        BoxRecorder boxes;
+        EXPECT_EQ(0, Enumerate()) << "type " << type;
+        EXPECT_EQ("", fake.CallList());
+        ExpectOneDeviceBox(boxes.Calls(), "No DirectDraw drivers found!",
+                           "Please check DirectX control panel settings");
+    }
 }
 
 TEST_F(DDrawDevices, QuietRunsShowNoBox)
