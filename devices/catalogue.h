@@ -34,6 +34,10 @@ extern int LastSoftwareEntry;    // -1 when no software device is listed
 extern int DisplayListDriver;    // DriverType the display list was built for, or -1
 extern int RenderListDriver;     // DriverType the rendering list was built for, or -1
 
+// 1 when a list cache names type. -1 means "not built", so a stored driver
+// type of 0xFFFFFFFF, which reads as -1, is never taken for a built list.
+int ListBuiltFor(int listDriver, uint32_t type);
+
 // The Settings page's driver list: DX7, DX8, DX9, then "Disable".
 enum { DriverListLength = 4 };
 extern const uint32_t DriverListOrder[DriverListLength];

@@ -1,2 +1,14 @@
 list(APPEND KST_PORTABLE_SOURCES
-  devices/catalogue.cpp)
+  devices/adapter_table.cpp
+  devices/catalogue.cpp
+  devices/device_guids.cpp
+  devices/display_devices.cpp
+  devices/display_names.cpp
+  devices/render_caps.cpp
+  devices/render_devices.cpp)
+list(APPEND KST_WIN32_SOURCES
+  devices/d3d7_devices.cpp
+  devices/d3d8_probe.cpp
+  devices/d3d9_probe.cpp
+  devices/ddraw_devices.cpp
+  devices/device_messages.cpp)

@@ -2,9 +2,12 @@
 #include <string.h>
 
 #include "devices/catalogue.h"
+#include "settings/registry_store.h"
 #include "settings/settings.h"
 #include "startup/messages.h"
 #include "startup/run_state.h"
+
+RegistryWriteFunction WriteRegistryValue = RegSetValueExA;
 
 static const char OpenGLDriversPrefix[] = "Software\\Microsoft\\";
 static const char OpenGLDriversNT[] = "Windows NT\\CurrentVersion\\OpenGLDrivers";
@@ -93,7 +96,7 @@ static void RegisterOpenGLDriver()
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) !=
         ERROR_SUCCESS)
         return;
-    RegSetValueExA(key, "Kestrune", 0, REG_SZ, reinterpret_cast<const BYTE *>(DriverDllName),
+    WriteRegistryValue(key, "Kestrune", 0, REG_SZ, reinterpret_cast<const BYTE *>(DriverDllName),
                    sizeof(DriverDllName) - 1);
     RegFlushKey(key);
     RegCloseKey(key);
@@ -141,7 +144,7 @@ int SaveSettings()
                              &disposition) == ERROR_SUCCESS;
     if (ok) {
         for (const SavedValue &value : values) {
-            if (RegSetValueExA(key, value.Name, 0, value.Type, static_cast<const BYTE *>(value.Data),
+            if (WriteRegistryValue(key, value.Name, 0, value.Type, static_cast<const BYTE *>(value.Data),
                                value.Size) != ERROR_SUCCESS)
                 ok = 0;
         }

@@ -1,7 +1,9 @@
 list(APPEND KST_PORTABLE_SOURCES
+  startup/command_line.cpp
   startup/run_state.cpp
   startup/text_utils.cpp)
 list(APPEND KST_WIN32_SOURCES
+  startup/launch.cpp
   startup/messages.cpp
   startup/os_kind.cpp
   startup/win_state.cpp)

@@ -14,6 +14,7 @@
 #include "startup/run_state.h"
 #include "startup/text_utils.h"
 #include "startup/win_state.h"
+#include "support/display_keys.h"
 #include "support/sheet_driver.h"
 
 static const GUID TnLHal = {0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
@@ -67,7 +68,7 @@ static int IsolateRun(const char *scratch, const char *path)
         return 0;
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine);
     RegOverridePredefKey(HKEY_CURRENT_USER, user);
-    return JoinPath(AppPaths.InstallDir, PathSize, scratch, "install\\") &&
+    return CopyDisplayKeysIntoIsolatedMachine() && JoinPath(AppPaths.InstallDir, PathSize, scratch, "install\\") &&
            JoinPath(AppPaths.SystemDir, PathSize, scratch, "system\\");
 }
 

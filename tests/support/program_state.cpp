@@ -4,9 +4,7 @@
 
 #include "devices/catalogue.h"
 #include "settings/settings.h"
-#include "startup/messages.h"
 #include "startup/run_state.h"
-#include "startup/win_state.h"
 
 enum { MaxResets = 32 };
 static void (*Resets[MaxResets])();
@@ -24,9 +22,6 @@ static void ResetFoundation()
     RunFlags = {0, 0, DRIVER_DISABLED};
     OsKind = {};
     memset(&AppPaths, 0, sizeof(AppPaths));
-    InstanceWindow = nullptr;
-    ResourceModule = nullptr;
-    ShowMessageBox = MessageBoxA;
 
     memset(DisplayDevices, 0, sizeof(DisplayDevices));
     memset(RenderDevices, 0, sizeof(RenderDevices));

@@ -2,7 +2,10 @@
 
 #include <string.h>
 
+#include "devices/ddraw_entry.h"
+#include "devices/discovery.h"
 #include "startup/run_state.h"
+#include "support/display_keys.h"
 #include "startup/win_state.h"
 #include "ui/property_sheet.h"
 
@@ -18,6 +21,22 @@ GUID SomeGuid(unsigned number)
 void SheetTest::SetUp()
 {
     ProgramTest::SetUp();
+    boxes_ = new BoxCatcher;
+    boxesTaken_ = 0;
+
+    // Device discovery as start-up prepares it, for the driver changes.
+    ASSERT_TRUE(CopyDisplayKeysIntoIsolatedMachine());
+    HMODULE ddraw = LoadLibraryA("DDRAW.DLL");
+    ASSERT_NE(nullptr, ddraw);
+    DDrawEntryPoints.DDrawModule = ddraw;
+    DDrawEntryPoints.DirectDrawCreate =
+        reinterpret_cast<DirectDrawCreateFunction>(GetProcAddress(ddraw, "DirectDrawCreate"));
+    DDrawEntryPoints.DirectDrawCreateEx =
+        reinterpret_cast<DirectDrawCreateExFunction>(GetProcAddress(ddraw, "DirectDrawCreateEx"));
+    DDrawEntryPoints.DirectDrawEnumerateA =
+        reinterpret_cast<DirectDrawEnumerateFunction>(GetProcAddress(ddraw, "DirectDrawEnumerateA"));
+    DDrawEntryPoints.DirectDrawEnumerateExA =
+        reinterpret_cast<DirectDrawEnumerateExFunction>(GetProcAddress(ddraw, "DirectDrawEnumerateExA"));
     InitCommonControls();
     ResourceModule = GetModuleHandleA(nullptr);
     InstanceWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "KSTCPL", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
@@ -40,9 +59,25 @@ void SheetTest::SetUp()
 
 void SheetTest::TearDown()
 {
+    std::vector<BoxCall> calls = boxes_->Calls();
+    for (size_t i = boxesTaken_; i < calls.size(); ++i)
+        ADD_FAILURE() << "unexpected box \"" << calls[i].Caption << "\": " << calls[i].Text;
+    delete boxes_;
+    boxes_ = nullptr;
     if (InstanceWindow)
         DestroyWindow(InstanceWindow);
+    ReleaseDirectXObjects();
+    if (DDrawEntryPoints.DDrawModule)
+        FreeLibrary(DDrawEntryPoints.DDrawModule);
     ProgramTest::TearDown();
+}
+
+std::vector<BoxCall> SheetTest::TakeBoxes()
+{
+    std::vector<BoxCall> calls = boxes_->Calls();
+    std::vector<BoxCall> taken(calls.begin() + boxesTaken_, calls.end());
+    boxesTaken_ = calls.size();
+    return taken;
 }
 
 std::string SheetTest::VariantBytes(uint32_t driver)

@@ -9,6 +9,7 @@
 
 #include "devices/catalogue.h"
 #include "settings/settings.h"
+#include "support/box_catcher.h"
 #include "support/program_test.h"
 #include "support/sheet_driver.h"
 
@@ -48,6 +49,15 @@ protected:
     static bool AnythingStored();
     static std::string Note(int id);
 
+    // The boxes shown so far; a test that expects boxes takes them, and any
+    // box not taken fails the test when it ends.
+    std::vector<BoxCall> TakeBoxes();
+
     // Only ProgramTest's members are const-callable; these wrap them.
     ScratchDir *scratch() const { return const_cast<SheetTest *>(this)->ProgramTest::scratch(); }
+
+private:
+    // Every box is read and dismissed, so that none can stop a test.
+    BoxCatcher *boxes_ = nullptr;
+    size_t boxesTaken_ = 0;
 };

@@ -3,7 +3,6 @@
 #include "resources/resource.h"
 #include "startup/messages.h"
 #include "startup/run_state.h"
-#include "support/box_catcher.h"
 #include "support/process.h"
 #include "support/sheet_test.h"
 #include "ui/pages.h"
@@ -253,9 +252,8 @@ TEST_F(AdvancedPageOnWin98, EnablesFollowTheSettingsPage)
 TEST_F(AdvancedPageOnWin98, ViewLogWithoutALogSaysSo)
 {
     Settings.Logging = 1;
-    BoxCatcher catcher;
     OpenPage([&](SheetDriver &sheet) { sheet.Click(IDC_VIEW_LOG); });
-    std::vector<BoxCall> calls = catcher.Calls();
+    std::vector<BoxCall> calls = TakeBoxes();
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ("No Kestrune log file available for viewing", calls[0].Text);
     EXPECT_EQ(std::string(MessageCaption), calls[0].Caption);
@@ -272,14 +270,12 @@ TEST_F(AdvancedPageOnWin98, ViewLogOpensTheLogInNotepad)
     lstrcpyA(AppPaths.WindowsDir, windows.c_str());
     SetEnvironmentVariableA("KST_NOTEPAD_RECORD", scratch()->Path().c_str());
     HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, "KestruneNotepadStandIn");
-    BoxCatcher catcher;
     OpenPage([&](SheetDriver &sheet) { sheet.Click(IDC_VIEW_LOG); });
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(opened, 10000)) << "Notepad was not started";
     CloseHandle(opened);
     SetEnvironmentVariableA("KST_NOTEPAD_RECORD", nullptr);
     std::string line = ReadBytes(scratch()->Path() + "opened.txt");
     EXPECT_NE(std::string::npos, line.find("notepad.exe " + InstallDir() + "kestrune.log")) << line;
-    EXPECT_TRUE(catcher.Calls().empty());
 }
 
 TEST_F(AdvancedPageOnWin98, ViewLogWithAnInstallDirTooLongForTheLogPath)
@@ -288,9 +284,8 @@ TEST_F(AdvancedPageOnWin98, ViewLogWithAnInstallDirTooLongForTheLogPath)
     // 250 characters: the directory fits its 260 bytes, the log path not.
     std::string longDir = "C:\\" + std::string(246, 'd') + "\\";
     lstrcpyA(AppPaths.InstallDir, longDir.c_str());
-    BoxCatcher catcher;
     OpenPage([&](SheetDriver &sheet) { sheet.Click(IDC_VIEW_LOG); });
-    std::vector<BoxCall> calls = catcher.Calls();
+    std::vector<BoxCall> calls = TakeBoxes();
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ("No Kestrune log file available for viewing", calls[0].Text);
 }

@@ -2,7 +2,6 @@
 // and what OK, Apply and Cancel leave behind.
 #include "resources/resource.h"
 #include "startup/messages.h"
-#include "support/box_catcher.h"
 #include "support/sheet_test.h"
 #include "ui/pages.h"
 
@@ -156,12 +155,11 @@ TEST_F(SheetSaveFailure, EveryPageTriesAgainAfterAFailedSave)
 {
     registry()->DenyWrites(HKEY_LOCAL_MACHINE, SettingsKeyPath);
     registry()->DenyWrites(HKEY_CURRENT_USER, SettingsKeyPath);
-    BoxCatcher catcher;
     RunSheet([&](SheetDriver &sheet) {
         sheet.ShowPage(AdvancedPageIndex);
         sheet.Press(PSBTN_OK);
     });
-    std::vector<BoxCall> calls = catcher.Calls();
+    std::vector<BoxCall> calls = TakeBoxes();
     ASSERT_EQ(2u, calls.size()) << "one failed save for each created page";
     for (const BoxCall &call : calls) {
         EXPECT_EQ("Unable to save settings", call.Text);

@@ -1,0 +1,60 @@
+#include "activation/activation.h"
+#include "activation/file_steps.h"
+#include "activation/helper_client.h"
+#include "settings/settings.h"
+#include "startup/run_state.h"
+#include "startup/text_utils.h"
+
+// The destination name, the variant of each DirectX generation at the
+// index of its DriverType, and the saved system DLL.
+static const char *const DriverFiles[] = {
+    "opengl32.dll",
+    "opengl32.dx7",
+    "opengl32.dx8",
+    "opengl32.dx9",
+    "opengl32.ms",
+};
+enum { DestinationFile = 0, SavedSystemFile = 4 };
+
+// Paths are refused rather than cut short when they do not fit in
+// PathSize: the install directory comes from the registry and can be long,
+// and a shortened path would name another file.
+int FileExists(const char *directory, const char *fileName)
+{
+    char path[PathSize];
+    return JoinPath(path, sizeof path, directory, fileName) && PlatformFileExists(path);
+}
+
+// Copies sourceName of the install directory to "opengl32.dll" in
+// targetDir unless the two already match.
+static int PutInPlace(const char *sourceName, const char *targetDir)
+{
+    if (!FileExists(AppPaths.InstallDir, sourceName))
+        return 0;
+    char source[PathSize];
+    char destination[PathSize];
+    if (!JoinPath(source, sizeof source, AppPaths.InstallDir, sourceName) ||
+        !JoinPath(destination, sizeof destination, targetDir, DriverFiles[DestinationFile]))
+        return 0;
+    return FilesMatch(source, destination) || CopyFileContents(source, destination);
+}
+
+int ActivateDriver(uint32_t type)
+{
+    if (type > DRIVER_DX9)
+        return 0;
+    if (type == DRIVER_DISABLED) {
+        // Windows 2000/XP keep the system's own DLL in place: switching the
+        // redirection off is all it takes.
+        if (OsKind.IsNT5OrLater) {
+            SetRedirection(0);
+            return 1;
+        }
+        return PutInPlace(DriverFiles[SavedSystemFile], AppPaths.SystemDir);
+    }
+    const char *targetDir = OsKind.IsNT5OrLater ? AppPaths.ProductDir : AppPaths.SystemDir;
+    if (!PutInPlace(DriverFiles[type], targetDir))
+        return 0;
+    SetRedirection(1);
+    return 1;
+}

@@ -1,0 +1,144 @@
+#include "activation/file_copy.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "activation/activation.h"
+#include "activation/file_steps.h"
+#include "startup/run_state.h"
+
+static size_t StdioRead(void *buffer, size_t size, FILE *file)
+{
+    return fread(buffer, 1, size, file);
+}
+
+static size_t StdioWrite(const void *buffer, size_t size, FILE *file)
+{
+    return fwrite(buffer, 1, size, file);
+}
+
+const FileStreamCalls StdioFileStreams = {StdioRead, StdioWrite, fclose, malloc};
+FileStreamCalls FileStreams = StdioFileStreams;
+
+// The size of an open file; it is left positioned at its start.
+static int StreamSize(FILE *file, long *size)
+{
+    if (fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    long end = ftell(file);
+    if (end < 0 || fseek(file, 0, SEEK_SET) != 0)
+        return 0;
+    *size = end;
+    return 1;
+}
+
+// The next piece of a file with remaining bytes left: whole buffers, then
+// what is left over. A file smaller than the buffer is one piece.
+static size_t NextPiece(long remaining)
+{
+    return remaining < CopyBufferSize ? (size_t)remaining : (size_t)CopyBufferSize;
+}
+
+static int ReadExactly(void *buffer, size_t size, FILE *file)
+{
+    return FileStreams.Read(buffer, size, file) == size;
+}
+
+// Both files read side by side, piece by piece, into the two halves of one
+// block; the first piece that differs ends the comparison.
+static int SameBytes(FILE *a, FILE *b, char *buffers, long size)
+{
+    char *bufferA = buffers;
+    char *bufferB = buffers + CopyBufferSize;
+    for (long remaining = size; remaining > 0;) {
+        size_t piece = NextPiece(remaining);
+        if (!ReadExactly(bufferA, piece, a) || !ReadExactly(bufferB, piece, b))
+            return 0;
+        if (memcmp(bufferA, bufferB, piece) != 0)
+            return 0;
+        remaining -= (long)piece;
+    }
+    return 1;
+}
+
+int FilesMatch(const char *pathA, const char *pathB)
+{
+    FILE *a = fopen(pathA, "rb");
+    if (a == nullptr)
+        return 0;
+    FILE *b = fopen(pathB, "rb");
+    if (b == nullptr) {
+        FileStreams.Close(a);
+        return 0;
+    }
+    int result = 0;
+    char *buffers = (char *)FileStreams.Allocate(2 * CopyBufferSize);
+    long sizeA = 0, sizeB = 0;
+    if (buffers != nullptr && StreamSize(a, &sizeA) && StreamSize(b, &sizeB) && sizeA == sizeB)
+        result = SameBytes(a, b, buffers, sizeA);
+    free(buffers);
+    FileStreams.Close(b);
+    FileStreams.Close(a);
+    return result;
+}
+
+static int CopyStream(FILE *in, FILE *out, char *buffer, long size)
+{
+    for (long remaining = size; remaining > 0;) {
+        size_t piece = NextPiece(remaining);
+        if (!ReadExactly(buffer, piece, in) || FileStreams.Write(buffer, piece, out) != piece)
+            return 0;
+        remaining -= (long)piece;
+    }
+    return 1;
+}
+
+// An existing destination that cannot be opened for writing (an application
+// has the DLL loaded) is refused before anything is written, as before.
+static int DestinationWritable(const char *destination)
+{
+    if (!PlatformFileExists(destination))
+        return 1;
+    FILE *probe = fopen(destination, "r+b");
+    if (probe == nullptr)
+        return 0;
+    fclose(probe);
+    return 1;
+}
+
+// Writes the copy into a file of its own beside the destination, so that
+// a failure part way never leaves a truncated "opengl32.dll" behind: the
+// destination is replaced only once every byte is written and the copy is
+// closed.
+static int CopyIntoTemp(FILE *in, const char *temp)
+{
+    FILE *out = fopen(temp, "wb");
+    if (out == nullptr)
+        return 0;
+    int result = 0;
+    char *buffer = (char *)FileStreams.Allocate(CopyBufferSize);
+    long size = 0;
+    if (buffer != nullptr && StreamSize(in, &size))
+        result = CopyStream(in, out, buffer, size);
+    free(buffer);
+    // A close that fails may have lost the last bytes.
+    if (FileStreams.Close(out) != 0)
+        result = 0;
+    return result;
+}
+
+int CopyFileContents(const char *source, const char *destination)
+{
+    FILE *in = fopen(source, "rb");
+    if (in == nullptr)
+        return 0;
+    char temp[PathSize];
+    int result = DestinationWritable(destination) && PlatformCreateTempBeside(destination, temp, sizeof temp);
+    if (result) {
+        result = CopyIntoTemp(in, temp) && PlatformReplaceFile(destination, temp);
+        if (!result)
+            PlatformRemoveFile(temp);
+    }
+    FileStreams.Close(in);
+    return result;
+}

@@ -1,0 +1,104 @@
+#include "activation/helper_client.h"
+
+#include <direct.h>
+#include <stdlib.h>
+
+#include "activation/helper_device.h"
+#include "startup/messages.h"
+#include "startup/run_state.h"
+
+HelperClientRecord HelperClient;
+
+const char HelperDeviceName[] = "\\\\.\\OVHELP";
+const char HelperVxdName[] = "\\\\.\\OVHELP.VXD";
+
+const HelperDeviceCalls Kernel32HelperDevice = {CreateFileA, DeviceIoControl, CloseHandle};
+HelperDeviceCalls HelperDevice = Kernel32HelperDevice;
+
+// The helper takes the program's addresses as 4 bytes.
+static_assert(sizeof(const char *) == 4, "the helper takes 32-bit addresses");
+
+// One request: 4 bytes in, 4 bytes out, synchronous. A request without a
+// device fails like one the device refused.
+static int SendRequest(DWORD code, const char *address, DWORD *output)
+{
+    if (HelperClient.DeviceHandle == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD result = 0;
+    DWORD returned = 0;
+    BOOL sent = HelperDevice.DeviceIoControl(HelperClient.DeviceHandle, code, &address, sizeof address, &result,
+                                             sizeof result, &returned, nullptr);
+    if (output)
+        *output = result;
+    return sent != FALSE;
+}
+
+static HANDLE OpenHelperDevice()
+{
+    HANDLE device = HelperDevice.CreateFile(HelperDeviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (device != INVALID_HANDLE_VALUE)
+        return device;
+    return HelperDevice.CreateFile(HelperVxdName, 0, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
+void OpenHelper()
+{
+    if (HelperClient.Opened)
+        return;
+    HelperClient.IsNTFamily = (GetVersion() & 0x80000000u) == 0;
+    HelperClient.DeviceHandle = OpenHelperDevice();
+    if (HelperClient.DeviceHandle == INVALID_HANDLE_VALUE) {
+        HelperClient.Opened = 1;
+        return;
+    }
+
+    // A helper of version 0 is not used; neither is one that cannot even
+    // say its version. Either way the next request fails and ends the run.
+    DWORD version = 0;
+    if (!SendRequest(HelperVersionQuery, nullptr, &version))
+        version = 0;
+    if (version == 0) {
+        HelperDevice.CloseHandle(HelperClient.DeviceHandle);
+        HelperClient.DeviceHandle = INVALID_HANDLE_VALUE;
+    }
+
+    // A directory too long for the helper's 256 bytes is passed as null.
+    char directory[256];
+    const char *current = _getcwd(directory, sizeof directory);
+    if (!SendRequest(HelperSetCurrentDir, current, nullptr))
+        HelperFatal("Unable to set VxD current path!");
+
+    const char *kavelPath = getenv("KAVEL_PATH");
+    if (kavelPath != nullptr && !SendRequest(HelperSetKavelPath, kavelPath, nullptr))
+        HelperFatal("Unable to set VxD KAVEL path!");
+
+    if (HelperClient.IsNTFamily)
+        SendRequest(HelperStart, nullptr, nullptr);
+    HelperClient.Opened = 1;
+}
+
+void RequestRedirection(int on)
+{
+    OpenHelper();
+    if (!HelperClient.IsNTFamily)
+        return;
+    if (HelperClient.DeviceHandle == INVALID_HANDLE_VALUE)
+        HelperFatal("Unable to connect to OVHELP.SYS or MRKHELP.SYS!");
+    SendRequest(on ? HelperRedirectOn : HelperRedirectOff, nullptr, nullptr);
+}
+
+int SetRedirection(int on)
+{
+    if (OsKind.IsNT5OrLater)
+        RequestRedirection(on != 0);
+    return 1;
+}
+
+// Not task-modal and not silenced by QuietMessages, unlike FatalError: the
+// helper's failures show even in silent and filter runs.
+void HelperFatal(const char *message)
+{
+    ShowMessageBox(nullptr, message, FatalCaption, MB_OK | MB_ICONWARNING);
+    exit(1);
+}

@@ -1,0 +1,34 @@
+// The helper client's state and the device calls it makes, apart from
+// helper_client.h because they need <windows.h>.
+#pragma once
+#include <windows.h>
+
+struct HelperClientRecord {
+    HANDLE DeviceHandle;  // INVALID_HANDLE_VALUE when no helper could be used; valid once Opened
+    int Opened;           // 1 once the open sequence has run; it never runs twice
+    int IsNTFamily;       // from GetVersion, set by the open sequence
+};
+extern HelperClientRecord HelperClient;
+
+extern const char HelperDeviceName[];  // "\\.\OVHELP"
+extern const char HelperVxdName[];     // "\\.\OVHELP.VXD"
+
+// Control codes: METHOD_BUFFERED, FILE_ANY_ACCESS codes of FILE_DEVICE_VIDEO.
+enum : DWORD {
+    HelperVersionQuery = 0x232000,
+    HelperSetCurrentDir = 0x232094,
+    HelperStart = 0x2320AC,
+    HelperSetKavelPath = 0x2320C0,
+    HelperRedirectOn = 0x2320E8,
+    HelperRedirectOff = 0x2320EC,
+};
+
+// The KERNEL32 calls that reach the device; tests put fakes here to see the
+// strings behind the addresses, which a driver in another process cannot.
+struct HelperDeviceCalls {
+    HANDLE(WINAPI *CreateFile)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+    BOOL(WINAPI *DeviceIoControl)(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    BOOL(WINAPI *CloseHandle)(HANDLE);
+};
+extern const HelperDeviceCalls Kernel32HelperDevice;
+extern HelperDeviceCalls HelperDevice;  // Kernel32HelperDevice unless a test replaced it

@@ -1,0 +1,91 @@
+// DirectX 7 rendering devices: the devices IDirect3D7 reports on the
+// selected display device.
+#include "devices/directx7.h"
+
+#include "devices/catalogue.h"
+#include "devices/ddraw_entry.h"
+#include "devices/device_guids.h"
+#include "devices/discovery.h"
+#include "devices/discovery_paths.h"
+#include "devices/render_caps.h"
+#include "startup/text_utils.h"
+
+IDirectDraw7 *DirectDrawInterface;
+IDirect3D7 *Direct3DInterface;
+
+int LacksRequiredFeatures(const D3DDEVICEDESC7 &device)
+{
+    DeviceCaps caps;
+    caps.TextureCaps = device.dpcTriCaps.dwTextureCaps;
+    caps.TextureFilterCaps = device.dpcTriCaps.dwTextureFilterCaps;
+    caps.SrcBlendCaps = device.dpcTriCaps.dwSrcBlendCaps;
+    caps.DestBlendCaps = device.dpcTriCaps.dwDestBlendCaps;
+    caps.MaxTextureBlendStages = device.wMaxTextureBlendStages;
+    caps.MaxSimultaneousTextures = device.wMaxSimultaneousTextures;
+    caps.TextureOpCaps = device.dwTextureOpCaps;
+    return LacksRequiredCaps(caps);
+}
+
+HRESULT CALLBACK RenderEnumCallback(char *description, char *name, D3DDEVICEDESC7 *device, void *context)
+{
+    if (RenderCount >= MaxRenderDevices)
+        return D3DENUMRET_CANCEL;
+    RenderDevice &entry = RenderDevices[RenderCount];
+    entry.IsPrimary = 0;
+    entry.Guid = device->deviceGUID;
+    CopyText(entry.Name, DeviceNameSize, description);
+    entry.IsHardware = (device->dwDevCaps & D3DDEVCAPS_HWRASTERIZATION) != 0;
+    entry.LacksFeatures = LacksRequiredFeatures(*device);
+    ++RenderCount;
+    return D3DENUMRET_OK;
+}
+
+void ReleaseDirectXObjects()
+{
+    if (Direct3DInterface != nullptr) {
+        Direct3DInterface->Release();
+        Direct3DInterface = nullptr;
+    }
+    if (DirectDrawInterface != nullptr) {
+        DirectDrawInterface->Release();
+        DirectDrawInterface = nullptr;
+    }
+}
+
+int EnumerateRenderDevicesDX7()
+{
+    // Objects an earlier failed rebuild left held are given back before new
+    // ones take their place.
+    ReleaseDirectXObjects();
+    // With no display device listed there is nothing to open: the display
+    // enumeration has already said why, and a zero GUID names no device.
+    if (DisplayCount == 0)
+        return 0;
+
+    const DisplayDevice &display = SelectedDisplayRecord();
+    GUID guid = display.Guid;
+    HRESULT result = DDrawEntryPoints.DirectDrawCreateEx(display.IsPrimary ? nullptr : &guid,
+                                                         reinterpret_cast<void **>(&DirectDrawInterface),
+                                                         IID_IDirectDraw7, nullptr);
+    if (FAILED(result) || DirectDrawInterface == nullptr) {
+        DirectDrawInterface = nullptr;
+        ReportDeviceFailure("DirectDraw initialization failed", InstallDirectX7Hint);
+        return 0;
+    }
+    result = DirectDrawInterface->QueryInterface(IID_IDirect3D7, reinterpret_cast<void **>(&Direct3DInterface));
+    if (FAILED(result) || Direct3DInterface == nullptr) {
+        Direct3DInterface = nullptr;
+        ReportDeviceFailure("Direct3D initialization failed", InstallDirectX7Hint);
+        return 0;
+    }
+    if (FAILED(Direct3DInterface->EnumDevices(RenderEnumCallback, nullptr))) {
+        ReportDeviceFailure("Direct3D enumeration failed", CheckDirectXHint);
+        return 0;
+    }
+    if (RenderCount == 0) {
+        ReportDeviceFailure("No Direct3D drivers found", CheckDirectXHint);
+        return 0;
+    }
+    ReleaseDirectXObjects();
+    return 1;
+}

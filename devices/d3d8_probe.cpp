@@ -1,0 +1,11 @@
+#include <d3d8.h>
+
+#include "devices/adapter_probe.h"
+
+int ProbeD3D8Adapters()
+{
+    // Identifiers without the WHQL level, which can take seconds to fetch.
+    const AdapterProbeParameters parameters = {D3D8LibraryName, "Direct3DCreate8", 120, D3DENUM_NO_WHQL_LEVEL,
+                                               " (DX8) "};
+    return RunAdapterProbe<IDirect3D8, D3DADAPTER_IDENTIFIER8, D3DDEVTYPE, D3DFORMAT>(parameters);
+}

@@ -1,0 +1,10 @@
+#include <d3d9.h>
+
+#include "devices/adapter_probe.h"
+
+int ProbeD3D9Adapters()
+{
+    // No flags: D3DENUM_WHQL_LEVEL, which can take seconds, stays unset.
+    const AdapterProbeParameters parameters = {D3D9LibraryName, "Direct3DCreate9", 31, 0, " (DX9) "};
+    return RunAdapterProbe<IDirect3D9, D3DADAPTER_IDENTIFIER9, D3DDEVTYPE, D3DFORMAT>(parameters);
+}

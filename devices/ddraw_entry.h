@@ -1,0 +1,21 @@
+// The DirectDraw entry points. Start-up loads "DDRAW.DLL" and resolves them;
+// the enumerations call DirectDraw only through these pointers, each named
+// after the export it holds and null until resolved.
+#pragma once
+#include <windows.h>
+#include <ddraw.h>
+
+typedef HRESULT(WINAPI *DirectDrawCreateFunction)(GUID *, LPDIRECTDRAW *, IUnknown *);
+typedef HRESULT(WINAPI *DirectDrawCreateExFunction)(GUID *, LPVOID *, REFIID, IUnknown *);
+typedef HRESULT(WINAPI *DirectDrawEnumerateFunction)(LPDDENUMCALLBACKA, LPVOID);
+typedef HRESULT(WINAPI *DirectDrawEnumerateExFunction)(LPDDENUMCALLBACKEXA, LPVOID, DWORD);
+
+struct DDrawEntryPointsRecord {
+    HMODULE DDrawModule;
+    DirectDrawCreateFunction DirectDrawCreate;
+    DirectDrawCreateExFunction DirectDrawCreateEx;
+    DirectDrawEnumerateFunction DirectDrawEnumerateA;
+    DirectDrawEnumerateExFunction DirectDrawEnumerateExA;  // may stay null
+};
+
+extern DDrawEntryPointsRecord DDrawEntryPoints;

@@ -1,0 +1,75 @@
+// The rendering list: which path fills it for the current driver variant,
+// when it is rebuilt, and the Direct3D 8/9 pseudo-devices.
+#include <string.h>
+
+#include "devices/adapter_table.h"
+#include "devices/catalogue.h"
+#include "devices/device_guids.h"
+#include "devices/discovery.h"
+#include "devices/discovery_paths.h"
+#include "settings/settings.h"
+#include "startup/text_utils.h"
+
+static const char HalDeviceName[] = "Direct3D Hardware Acceleration (HAL Driver)";
+static const char RefDeviceName[] = "Direct3D Software Emulation (Reference Driver)";
+
+static void SetPseudoDevice(int index, int hardware)
+{
+    RenderDevice &device = RenderDevices[index];
+    device.IsHardware = hardware;
+    device.LacksFeatures = 0;
+    CopyText(device.Name, DeviceNameSize, hardware ? HalDeviceName : RefDeviceName);
+    device.Guid = hardware ? IID_IDirect3DTnLHalDevice : IID_IDirect3DRefDevice;
+}
+
+// The Direct3D 8/9 variants offer the hardware device when adapter 0 passed
+// the probe's check, and the reference rasteriser always. The table the
+// display enumeration filled is reused; the probe runs only when it is empty.
+static int ListPseudoDevices(int (*probe)(), const char *hint)
+{
+    if (AdapterName(0)[0] == '\0' && !probe()) {
+        ReportDeviceFailure("Direct3D initialization failed", hint);
+        return 0;
+    }
+    if (AdapterIsHardware(0)) {
+        SetPseudoDevice(0, 1);
+        SetPseudoDevice(1, 0);
+        RenderCount = 2;
+    } else {
+        SetPseudoDevice(0, 0);
+        RenderCount = 1;
+    }
+    return 1;
+}
+
+int EnumerateRenderDevicesDX8()
+{
+    return ListPseudoDevices(ProbeD3D8Adapters, InstallDirectX8Hint);
+}
+
+int EnumerateRenderDevicesDX9()
+{
+    return ListPseudoDevices(ProbeD3D9Adapters, InstallDirectX9Hint);
+}
+
+int EnumerateRenderDevices()
+{
+    if (ListBuiltFor(RenderListDriver, Settings.CurrentDriver))
+        return 1;
+    memset(RenderDevices, 0, sizeof RenderDevices);
+    RenderListDriver = (int)Settings.CurrentDriver;
+    RenderCount = 0;
+    if (Settings.CurrentDriver == DRIVER_DISABLED)
+        return 1;
+
+    switch (DirectXVersionFor(Settings.CurrentDriver)) {
+    case 7:
+        return EnumerateRenderDevicesDX7();
+    case 8:
+        return EnumerateRenderDevicesDX8();
+    case 9:
+        return EnumerateRenderDevicesDX9();
+    default:
+        return 1;
+    }
+}

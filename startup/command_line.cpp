@@ -1,0 +1,151 @@
+#include "startup/command_line.h"
+
+#include <string.h>
+
+#include "settings/settings.h"
+#include "startup/run_state.h"
+#include "startup/text_utils.h"
+
+// The start switches and the plain switch each stands for, in the order in
+// which a word is compared with them.
+static const struct StartSwitch {
+    const char *Text;
+    const char *PlainSwitch;
+} StartSwitches[] = {
+    {"-loadstart", "-load"},
+    {"-silentstart", "-silent"},
+    {"-filterstart", "-filter"},
+};
+
+// The switches of an auto-apply run; the first one that occurs decides.
+static const struct RunSwitch {
+    const char *Text;
+    int SetsDriver;
+    uint32_t Driver;
+} RunSwitches[] = {
+    {"-dx7", 1, DRIVER_DX7},
+    {"-dx8", 1, DRIVER_DX8},
+    {"-dx9", 1, DRIVER_DX9},
+    {"-default", 1, DRIVER_DISABLED},
+    {"-silent", 0, DRIVER_DISABLED},  // the requested driver stays as it is
+};
+
+// The whitespace of the C locale. Characters above 127 are letters of the
+// ANSI code page, never separators.
+static int IsSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Copies the word that starts at text into token, cut at TokenSize - 1
+// characters (whole becomes 0 then), and returns the text after the word.
+static const char *TakeWord(const char *text, char *token, int *whole)
+{
+    size_t length = 0;
+    while (text[length] != '\0' && !IsSeparator(text[length]))
+        ++length;
+    size_t taken = length < TokenSize - 1 ? length : TokenSize - 1;
+    memcpy(token, text, taken);
+    token[taken] = '\0';
+    if (taken != length)
+        *whole = 0;
+    return text + length;
+}
+
+int SplitProgramCommandLineWhole(const char *text, char tokens[TokenCount][TokenSize])
+{
+    int whole = 1;
+    for (int i = 0; i < TokenCount; ++i)
+        tokens[i][0] = '\0';
+    const char *at = text ? text : "";
+    for (int i = 0; i < TokenCount; ++i) {
+        while (IsSeparator(*at))
+            ++at;
+        if (*at == '\0')
+            break;
+        at = TakeWord(at, tokens[i], &whole);
+    }
+    // A program path with blanks arrives as several words, quoted or not;
+    // the words are joined back with one blank until the path shows ".exe".
+    for (int k = 1; k < TokenCount && !ContainsText(tokens[0], ".exe"); ++k) {
+        if (!AppendText(tokens[0], TokenSize, " ") || !AppendText(tokens[0], TokenSize, tokens[k]))
+            whole = 0;
+        CopyText(tokens[k], TokenSize, " ");
+    }
+    return whole;
+}
+
+void SplitProgramCommandLine(const char *text, char tokens[TokenCount][TokenSize])
+{
+    SplitProgramCommandLineWhole(text, tokens);
+}
+
+// Token 0 without its quotes: the opening one at its start and the closing
+// one at its end, each only when present.
+static void UnquotePath(char path[TokenSize], const char *token)
+{
+    CopyText(path, TokenSize, token[0] == '"' ? token + 1 : token);
+    size_t length = strlen(path);
+    if (length != 0 && path[length - 1] == '"')
+        path[length - 1] = '\0';
+}
+
+int FindStartSwitch(const char *commandLine, char path[TokenSize], char tokens[TokenCount][TokenSize])
+{
+    path[0] = '\0';
+    int whole = SplitProgramCommandLineWhole(commandLine, tokens);
+    for (int k = 1; k < TokenCount; ++k) {
+        for (const StartSwitch &entry : StartSwitches) {
+            if (!EqualsIgnoringCase(tokens[k], entry.Text))
+                continue;
+            if (!whole)
+                return 0;
+            UnquotePath(path, tokens[0]);
+            CopyText(tokens[k], TokenSize, entry.PlainSwitch);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int JoinArguments(char *out, size_t size, const char *const *entries)
+{
+    if (size == 0)
+        return 0;
+    out[0] = '\0';
+    size_t count = 0;
+    while (entries[count] != nullptr)
+        ++count;
+    while (count > 1 && entries[count - 1][0] == '\0')
+        --count;
+    for (size_t i = 0; i < count; ++i) {
+        if ((i != 0 && !AppendText(out, size, " ")) || !AppendText(out, size, entries[i])) {
+            out[0] = '\0';
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int DecodeRunSwitches(const char *lpCmdLine)
+{
+    if (lpCmdLine == nullptr || lpCmdLine[0] == '\0')
+        return 0;
+    for (const RunSwitch &entry : RunSwitches) {
+        if (!ContainsText(lpCmdLine, entry.Text))
+            continue;
+        RunFlags.QuietMessages = 1;
+        RunFlags.AutoApply = 1;
+        if (entry.SetsDriver)
+            RunFlags.RequestedDriver = entry.Driver;
+        return 0;
+    }
+    RunFlags.QuietMessages = 0;
+    RunFlags.AutoApply = 0;
+    return ContainsText(lpCmdLine, "-load");
+}
+
+int IsFilterRun(const char *lpCmdLine)
+{
+    return lpCmdLine != nullptr && lpCmdLine[0] != '\0' && ContainsText(lpCmdLine, "-filter");
+}

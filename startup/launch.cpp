@@ -1,0 +1,59 @@
+#include <windows.h>
+
+#include "startup/command_line.h"
+#include "startup/launch.h"
+#include "startup/text_utils.h"
+
+// Starts the file at path with entries joined as its command line; waits
+// for it to end when wait is set. The new process inherits handles,
+// environment and current directory. A failure is not reported: the
+// callers go on either way.
+static void StartProgram(const char *path, const char *const *entries, int wait)
+{
+    char commandLine[CommandLineSize];
+    if (path[0] == '\0' || !JoinArguments(commandLine, sizeof commandLine, entries))
+        return;
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(path, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+        return;
+    if (wait)
+        WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+void HandleStartSwitches(const char *commandLine)
+{
+    char path[TokenSize];
+    char tokens[TokenCount][TokenSize];
+    if (!FindStartSwitch(commandLine, path, tokens))
+        return;
+    const char *entries[] = {path, tokens[1], tokens[2], tokens[3], nullptr};
+    StartProgram(path, entries, 0);
+    ExitProcess(0);
+}
+
+int LaunchProgram(const char *directory, const char *program, const char *arguments, int wait)
+{
+    if (directory != nullptr || program != nullptr) {
+        // A path that does not fit is not started: cut short, it would
+        // name another file.
+        char path[TokenSize];
+        int fits = directory != nullptr ? JoinPath(path, sizeof path, directory, program)
+                                        : CopyText(path, sizeof path, program);
+        if (fits) {
+            const char *entries[] = {path, arguments, nullptr};
+            StartProgram(path, entries, wait);
+        }
+        return 1;
+    }
+    char tokens[TokenCount][TokenSize];
+    if (SplitProgramCommandLineWhole(arguments, tokens)) {
+        const char *entries[] = {tokens[0], tokens[1], tokens[2], tokens[3], nullptr};
+        StartProgram(tokens[0], entries, wait);
+    }
+    return 1;
+}

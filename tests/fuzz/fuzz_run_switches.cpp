@@ -1,0 +1,36 @@
+// The run-switch decoding on any text: the flags it sets always agree with
+// the table (quiet exactly when auto-apply, a driver type within 0..3), and
+// the first row of the table that occurs decides.
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+
+#include "settings/settings.h"
+#include "startup/command_line.h"
+#include "startup/run_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    std::string text(reinterpret_cast<const char *>(data), size);
+    text = text.c_str();
+    RunFlags = {0, 0, DRIVER_DISABLED};
+    int wait = DecodeRunSwitches(text.c_str());
+    if (RunFlags.QuietMessages != RunFlags.AutoApply || RunFlags.RequestedDriver > DRIVER_DX9)
+        __builtin_trap();
+    static const struct {
+        const char *Text;
+        uint32_t Driver;
+    } rows[] = {{"-dx7", DRIVER_DX7}, {"-dx8", DRIVER_DX8}, {"-dx9", DRIVER_DX9},
+                {"-default", DRIVER_DISABLED}, {"-silent", DRIVER_DISABLED}};
+    for (const auto &row : rows) {
+        if (strstr(text.c_str(), row.Text)) {
+            if (!RunFlags.AutoApply || RunFlags.RequestedDriver != row.Driver || wait)
+                __builtin_trap();
+            return 0;
+        }
+    }
+    if (RunFlags.AutoApply || wait != (strstr(text.c_str(), "-load") != nullptr))
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,130 @@
+// The catalogue's limits and initial values and its mapping helpers.
+#include <gtest/gtest.h>
+
+#include "devices/catalogue.h"
+#include "settings/settings.h"
+#include "support/program_state.h"
+
+class Catalogue : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
+};
+
+TEST_F(Catalogue, StartsEmptyWithNothingBuilt)
+{
+    EXPECT_EQ(8, MaxDisplayDevices);
+    EXPECT_EQ(16, MaxRenderDevices);
+    EXPECT_EQ(512u, sizeof(DisplayDevices[0].Name));
+    EXPECT_EQ(16u, sizeof(DisplayDevices[0].Guid));
+    EXPECT_EQ(0, DisplayCount);
+    EXPECT_EQ(0, RenderCount);
+    EXPECT_EQ(-1, ListedHardwareIndex);
+    EXPECT_EQ(-1, LastSoftwareEntry);
+    EXPECT_EQ(-1, DisplayListDriver);
+    EXPECT_EQ(-1, RenderListDriver);
+}
+
+TEST_F(Catalogue, DriverListPositionsAndTypes)
+{
+    const uint32_t types[] = {DRIVER_DX7, DRIVER_DX8, DRIVER_DX9, DRIVER_DISABLED};
+    for (int position = 0; position < 4; ++position) {
+        EXPECT_EQ(types[position], DriverTypeForListIndex(position)) << "position " << position;
+        EXPECT_EQ(position, ListIndexForDriverType(types[position])) << "type " << types[position];
+    }
+    EXPECT_EQ(DRIVER_DISABLED, DriverTypeForListIndex(-1)) << "a list without a selection";
+    EXPECT_EQ(DRIVER_DISABLED, DriverTypeForListIndex(4));
+    EXPECT_EQ(0, ListIndexForDriverType(4));
+    EXPECT_EQ(0, ListIndexForDriverType(0xFFFFFFFFu));
+}
+
+TEST_F(Catalogue, DirectXVersionForEachType)
+{
+    EXPECT_EQ(7, DirectXVersionFor(DRIVER_DX7));
+    EXPECT_EQ(8, DirectXVersionFor(DRIVER_DX8));
+    EXPECT_EQ(9, DirectXVersionFor(DRIVER_DX9));
+    EXPECT_EQ(-1, DirectXVersionFor(DRIVER_DISABLED));
+    EXPECT_EQ(-1, DirectXVersionFor(4));
+}
+
+// The DirectX 8/9 lists: the hardware pseudo-device at 0, the reference
+// device at 1; the page lists the reference device and then the API-only
+// entry, so ListedHardwareIndex is 0 and LastSoftwareEntry 0.
+TEST_F(Catalogue, RenderChoiceWithAHardwareDeviceFirst)
+{
+    Settings.CurrentDriver = DRIVER_DX9;
+    ListedHardwareIndex = 0;
+    LastSoftwareEntry = 0;
+    struct Case {
+        int Position, HardwareChecked, Index;
+        uint32_t Mode;
+    } cases[] = {
+        {0, 0, 1, RENDER_SOFTWARE},
+        {1, 0, 2, RENDER_API_ONLY},
+        {0, 1, 0, RENDER_HARDWARE},
+        {1, 1, 0, RENDER_HARDWARE},
+    };
+    for (const Case &c : cases) {
+        int index = RenderIndexForChoice(c.Position, c.HardwareChecked);
+        EXPECT_EQ(c.Index, index) << "position " << c.Position << " hardware " << c.HardwareChecked;
+        EXPECT_EQ(c.Mode, RenderingModeFor(index)) << "index " << index;
+    }
+}
+
+TEST_F(Catalogue, RenderChoiceWithTheHardwareDeviceInTheMiddle)
+{
+    // Rendering list: software 0, hardware 1, software 2; the page lists 0
+    // and 2 at positions 0 and 1 and the API-only entry at 2.
+    Settings.CurrentDriver = DRIVER_DX7;
+    ListedHardwareIndex = 1;
+    LastSoftwareEntry = 1;
+    EXPECT_EQ(0, RenderIndexForChoice(0, 0));
+    EXPECT_EQ(2, RenderIndexForChoice(1, 0));
+    EXPECT_EQ(3, RenderIndexForChoice(2, 0));
+    EXPECT_EQ(RENDER_SOFTWARE, RenderingModeFor(0));
+    EXPECT_EQ(RENDER_HARDWARE, RenderingModeFor(1));
+    EXPECT_EQ(RENDER_SOFTWARE, RenderingModeFor(2));
+    EXPECT_EQ(RENDER_API_ONLY, RenderingModeFor(3));
+}
+
+TEST_F(Catalogue, RenderChoiceWithoutHardwareMapsPositionsToThemselves)
+{
+    Settings.CurrentDriver = DRIVER_DX7;
+    ListedHardwareIndex = -1;
+    LastSoftwareEntry = 1;
+    for (int position = 0; position < 3; ++position)
+        EXPECT_EQ(position, RenderIndexForChoice(position, 1)) << "position " << position;
+    EXPECT_EQ(RENDER_SOFTWARE, RenderingModeFor(1));
+    EXPECT_EQ(RENDER_API_ONLY, RenderingModeFor(2)) << "the entry after the last software device";
+    LastSoftwareEntry = -1;
+    EXPECT_EQ(RENDER_API_ONLY, RenderingModeFor(0)) << "no software device listed at all";
+}
+
+TEST_F(Catalogue, NoRenderingWhileDisabled)
+{
+    Settings.CurrentDriver = DRIVER_DISABLED;
+    ListedHardwareIndex = 0;
+    LastSoftwareEntry = 0;
+    for (int index : {-1, 0, 1, 2, 16})
+        EXPECT_EQ(RENDER_NONE, RenderingModeFor(index)) << "index " << index;
+}
+
+TEST_F(Catalogue, SelectedRecordsOutsideTheArraysAreEmpty)
+{
+    DisplayDevices[7].IsPrimary = 1;
+    RenderDevices[15].IsHardware = 1;
+    SelectedDisplay = 7;
+    SelectedRender = 15;
+    EXPECT_EQ(&DisplayDevices[7], &SelectedDisplayRecord());
+    EXPECT_EQ(&RenderDevices[15], &SelectedRenderRecord());
+    for (int outside : {-1, 16, 1000}) {
+        SelectedDisplay = outside;
+        SelectedRender = outside;
+        const DeviceRecord &display = SelectedDisplayRecord();
+        const DeviceRecord &render = SelectedRenderRecord();
+        EXPECT_EQ(0, display.IsPrimary);
+        EXPECT_STREQ("", display.Name);
+        EXPECT_EQ(0, render.IsHardware);
+        EXPECT_TRUE(GuidEqual(GUID{}, render.Guid)) << "selection " << outside;
+    }
+}

@@ -1,0 +1,280 @@
+// Comparing and copying driver files: byte-for-byte comparison, the chunk
+// sizes the streams are read in, and the copy that replaces a destination
+// only once it is complete. Short reads, failed writes and closes are put
+// in through FileStreams. Portable: it runs under Wine and natively.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "activation/activation.h"
+#include "activation/file_copy.h"
+#include "startup/run_state.h"
+#include "support/program_state.h"
+
+namespace {
+
+// Bytes that differ from their neighbours, so that a misplaced chunk shows.
+std::string Pattern(size_t size, unsigned seed = 0)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = (char)((i * 7 + i / 251 + seed) & 0xFF);
+    return bytes;
+}
+
+// What the fake streams saw, and the faults they put in.
+struct StreamLog {
+    std::vector<size_t> Reads;  // sizes asked for, in order
+    int ShortReadAt = -1;       // this read comes back one byte short
+    int FailWriteAt = -1;       // this write writes nothing
+    bool FailCloseAfterWrite = false;
+    bool FailAllocate = false;
+    int Writes = 0;
+    FILE *Written = nullptr;
+};
+StreamLog Log;
+
+size_t FakeRead(void *buffer, size_t size, FILE *file)
+{
+    int index = (int)Log.Reads.size();
+    Log.Reads.push_back(size);
+    size_t got = StdioFileStreams.Read(buffer, size, file);
+    return index == Log.ShortReadAt && got > 0 ? got - 1 : got;
+}
+
+size_t FakeWrite(const void *buffer, size_t size, FILE *file)
+{
+    Log.Written = file;
+    if (Log.Writes++ == Log.FailWriteAt)
+        return 0;
+    return StdioFileStreams.Write(buffer, size, file);
+}
+
+int FakeClose(FILE *file)
+{
+    int result = StdioFileStreams.Close(file);
+    return Log.FailCloseAfterWrite && file == Log.Written ? EOF : result;
+}
+
+void *FakeAllocate(size_t size)
+{
+    return Log.FailAllocate ? nullptr : StdioFileStreams.Allocate(size);
+}
+
+namespace fs = std::filesystem;
+
+bool WriteBytes(const std::string &path, const std::string &bytes)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && ok;
+}
+
+std::string ReadBytes(const std::string &path)
+{
+    std::string bytes;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file)
+        return bytes;
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, got);
+    fclose(file);
+    return bytes;
+}
+
+class FileCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        static int counter;
+        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir_ = fs::temp_directory_path() / ("kst-copy-" + std::to_string(stamp) + "-" + std::to_string(++counter));
+        fs::create_directories(dir_);
+        Log = StreamLog();
+        FileStreams = {FakeRead, FakeWrite, FakeClose, FakeAllocate};
+        a_ = Path("a.bin");
+        b_ = Path("b.bin");
+    }
+
+    void TearDown() override
+    {
+        FileStreams = StdioFileStreams;
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+        ResetProgramState();
+    }
+
+    std::string Path(const char *name) const { return (dir_ / name).string(); }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry &entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+    std::string a_, b_;
+};
+
+TEST_F(FileCopyTest, FilesMatchOnlyWhenEveryByteIsEqual)
+{
+    std::string large = Pattern(65534);
+    std::string lastDiffers = large;
+    lastDiffers.back() ^= 1;
+    std::string swappedInSecondChunk = large;
+    std::swap(swappedInSecondChunk[40000], swappedInSecondChunk[40001]);
+    std::string remainderDiffers = Pattern(32768);
+    remainderDiffers[32767] ^= 0x40;
+    struct Case {
+        const char *What;
+        std::string A, B;
+        int Expected;
+    } cases[] = {
+        {"two empty files", "", "", 1},
+        {"empty and one byte", "", "x", 0},
+        {"the same two bytes", std::string("\x80\x00", 2), std::string("\x80\x00", 2), 1},
+        {"0x80 0x00 and 0x7F 0x01", std::string("\x80\x00", 2), std::string("\x7F\x01", 2), 0},
+        {"the same bytes in another order", "ab", "ba", 0},
+        {"sizes differ", "abc", "abcd", 0},
+        {"two equal chunks", large, large, 1},
+        {"the last byte differs", large, lastDiffers, 0},
+        {"two bytes swapped in the second chunk", large, swappedInSecondChunk, 0},
+        {"the one-byte remainder differs", Pattern(32768), remainderDiffers, 0},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(WriteBytes(a_, c.A));
+        ASSERT_TRUE(WriteBytes(b_, c.B));
+        EXPECT_EQ(c.Expected, FilesMatch(a_.c_str(), b_.c_str())) << c.What;
+        EXPECT_EQ(c.Expected, FilesMatch(b_.c_str(), a_.c_str())) << c.What << ", the other way round";
+    }
+}
+
+TEST_F(FileCopyTest, FilesMatchFailsWhenAFileCannotBeRead)
+{
+    ASSERT_TRUE(WriteBytes(a_, "abc"));
+    std::string missing = Path("missing.bin");
+    EXPECT_EQ(0, FilesMatch(a_.c_str(), missing.c_str()));
+    EXPECT_EQ(0, FilesMatch(missing.c_str(), a_.c_str()));
+    EXPECT_EQ(1, FilesMatch(a_.c_str(), a_.c_str())) << "a file matches itself";
+
+    ASSERT_TRUE(WriteBytes(b_, "abc"));
+    Log = StreamLog();
+    Log.ShortReadAt = 1;
+    EXPECT_EQ(0, FilesMatch(a_.c_str(), b_.c_str())) << "a short read of the second file";
+    Log = StreamLog();
+    Log.FailAllocate = true;
+    EXPECT_EQ(0, FilesMatch(a_.c_str(), b_.c_str())) << "no memory for the buffers";
+}
+
+// The reads over the chunk boundaries of the 32767-byte buffer.
+TEST_F(FileCopyTest, StreamsAreReadInBufferSizedChunks)
+{
+    struct Case {
+        size_t Size;
+        std::vector<size_t> Reads;
+    } cases[] = {
+        {0, {}},
+        {1, {1}},
+        {32766, {32766}},
+        {32767, {32767}},
+        {32768, {32767, 1}},
+        {65534, {32767, 32767}},
+        {65535, {32767, 32767, 1}},
+    };
+    for (const Case &c : cases) {
+        std::string bytes = Pattern(c.Size, 5);
+        ASSERT_TRUE(WriteBytes(a_, bytes));
+        ASSERT_TRUE(WriteBytes(b_, "an older file"));
+        Log = StreamLog();
+        EXPECT_EQ(1, CopyFileContents(a_.c_str(), b_.c_str())) << c.Size << " bytes";
+        EXPECT_EQ(c.Reads, Log.Reads) << "copying " << c.Size << " bytes";
+        EXPECT_TRUE(ReadBytes(b_) == bytes) << "the copy of " << c.Size << " bytes";
+
+        // Comparing reads each chunk of one file, then of the other.
+        std::vector<size_t> paired;
+        for (size_t read : c.Reads) {
+            paired.push_back(read);
+            paired.push_back(read);
+        }
+        Log = StreamLog();
+        EXPECT_EQ(1, FilesMatch(a_.c_str(), b_.c_str())) << c.Size << " bytes";
+        EXPECT_EQ(paired, Log.Reads) << "comparing " << c.Size << " bytes";
+    }
+}
+
+TEST_F(FileCopyTest, CopyCreatesAMissingDestinationAndLeavesNothingElse)
+{
+    std::string bytes = Pattern(40000);
+    ASSERT_TRUE(WriteBytes(a_, bytes));
+    EXPECT_EQ(1, CopyFileContents(a_.c_str(), b_.c_str()));
+    EXPECT_TRUE(ReadBytes(b_) == bytes);
+    EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names());
+}
+
+// Whatever goes wrong once the copy has started, the old destination stays
+// as it was and the temporary file is gone.
+TEST_F(FileCopyTest, AFailedCopyLeavesTheOldDestinationWhole)
+{
+    struct Case {
+        const char *What;
+        void (*Fault)();
+    } cases[] = {
+        {"a short first read", [] { Log.ShortReadAt = 0; }},
+        {"a short remainder", [] { Log.ShortReadAt = 2; }},
+        {"a failed first write", [] { Log.FailWriteAt = 0; }},
+        {"a failed last write", [] { Log.FailWriteAt = 2; }},
+        {"a failed close of the copy", [] { Log.FailCloseAfterWrite = true; }},
+        {"no memory for the buffer", [] { Log.FailAllocate = true; }},
+    };
+    std::string old = Pattern(70000, 9);
+    ASSERT_TRUE(WriteBytes(a_, Pattern(65535, 3)));  // two chunks and a remainder
+    for (uint32_t platform : {1u, 2u}) {
+        ClassifyOs(platform, platform == 2 ? 5 : 4);
+        for (const Case &c : cases) {
+            ASSERT_TRUE(WriteBytes(b_, old));
+            Log = StreamLog();
+            c.Fault();
+            EXPECT_EQ(0, CopyFileContents(a_.c_str(), b_.c_str())) << c.What;
+            EXPECT_TRUE(ReadBytes(b_) == old) << c.What << ": the old destination changed";
+            EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names())
+                << c.What << " left a file behind (platform " << platform << ")";
+        }
+    }
+}
+
+TEST_F(FileCopyTest, CopyFailsWithoutSourceOrDestinationDirectory)
+{
+    ASSERT_TRUE(WriteBytes(b_, "old"));
+    std::string missing = Path("missing.bin");
+    EXPECT_EQ(0, CopyFileContents(missing.c_str(), b_.c_str()));
+    EXPECT_EQ("old", ReadBytes(b_));
+
+    ASSERT_TRUE(WriteBytes(a_, "new"));
+    std::string inMissingDir = (dir_ / "no such dir" / "opengl32.dll").string();
+    EXPECT_EQ(0, CopyFileContents(a_.c_str(), inMissingDir.c_str()));
+    EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names());
+}
+
+TEST_F(FileCopyTest, EmptySourceEmptiesTheDestination)
+{
+    ASSERT_TRUE(WriteBytes(a_, ""));
+    ASSERT_TRUE(WriteBytes(b_, "old bytes"));
+    EXPECT_EQ(1, CopyFileContents(a_.c_str(), b_.c_str()));
+    EXPECT_TRUE(fs::exists(b_));
+    EXPECT_EQ("", ReadBytes(b_));
+    EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names());
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The selection rules: default devices for a driver variant, and the saved
+// device identities mapped back to list positions.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <vector>
+
+#include "devices/catalogue.h"
+#include "devices/discovery.h"
+#include "settings/settings.h"
+#include "support/program_state.h"
+
+static GUID TestGuid(unsigned number)
+{
+    GUID guid = {0xA0000000u + number, 0x11, 0x22, {1, 2, 3, 4, 5, 6, 7, (unsigned char)number}};
+    return guid;
+}
+
+class Selection : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
+    // Lists built for the current driver, as the enumerations leave them.
+    void ListDisplays(uint32_t driver, int count)
+    {
+        Settings.CurrentDriver = driver;
+        DisplayListDriver = RenderListDriver = (int)driver;
+        DisplayCount = count;
+        for (int i = 0; i < count; ++i) {
+            DisplayDevices[i].IsPrimary = i == 0;
+            DisplayDevices[i].Guid = i == 0 ? GUID{} : TestGuid(i);
+        }
+    }
+    void ListRenderDevices(const std::vector<int> &hardware)
+    {
+        RenderCount = (int)hardware.size();
+        for (size_t i = 0; i < hardware.size(); ++i) {
+            RenderDevices[i].IsHardware = hardware[i];
+            RenderDevices[i].Guid = TestGuid(0x100 + (unsigned)i);
+        }
+    }
+};
+
+TEST_F(Selection, ResetPicksTheFirstHardwareDevice)
+{
+    ListDisplays(DRIVER_DX7, 2);
+    ListRenderDevices({0, 1, 1});
+    SelectedDisplay = 1;
+    Settings.Adapter = 1;
+    ResetDeviceSelection(DRIVER_DX7);
+    EXPECT_EQ(0, SelectedDisplay);
+    EXPECT_EQ(0u, Settings.Adapter);
+    EXPECT_TRUE(GuidEqual(DisplayDevices[0].Guid, Settings.DDGuid));
+    EXPECT_EQ(1, SelectedRender);
+    EXPECT_EQ(RENDER_HARDWARE, Settings.Rendering);
+    EXPECT_TRUE(GuidEqual(TestGuid(0x101), Settings.D3DGuid));
+}
+
+TEST_F(Selection, ResetWithoutHardwareDeviceTakesTheFirstAsSoftware)
+{
+    ListDisplays(DRIVER_DX7, 1);
+    ListRenderDevices({0, 0});
+    SelectedRender = 1;
+    ResetDeviceSelection(DRIVER_DX7);
+    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(RENDER_SOFTWARE, Settings.Rendering);
+    EXPECT_TRUE(GuidEqual(TestGuid(0x100), Settings.D3DGuid));
+}
+
+TEST_F(Selection, ResetWithAnEmptyRenderingListStoresAZeroGuid)
+{
+    ListDisplays(DRIVER_DX9, 1);
+    Settings.D3DGuid = TestGuid(5);
+    ResetDeviceSelection(DRIVER_DX9);
+    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(RENDER_SOFTWARE, Settings.Rendering);
+    EXPECT_TRUE(GuidEqual(GUID{}, Settings.D3DGuid));
+}
+
+TEST_F(Selection, ResetForTheCurrentDriverDoesNotEnumerate)
+{
+    ListDisplays(DRIVER_DX7, 2);
+    ListRenderDevices({1});
+    // Caches that would make an enumeration rebuild both lists.
+    DisplayListDriver = RenderListDriver = -1;
+    ResetDeviceSelection(DRIVER_DX7);
+    EXPECT_EQ(2, DisplayCount);
+    EXPECT_EQ(1, RenderCount);
+    EXPECT_EQ(-1, DisplayListDriver);
+    EXPECT_EQ(-1, RenderListDriver);
+}
+
+TEST_F(Selection, ResetToDisabledEmptiesTheListsAndSelectsNothing)
+{
+    ListDisplays(DRIVER_DX7, 2);
+    ListRenderDevices({0, 1});
+    SelectedDisplay = SelectedRender = 1;
+    Settings.DDGuid = TestGuid(1);
+    ResetDeviceSelection(DRIVER_DISABLED);
+    EXPECT_EQ((uint32_t)DRIVER_DISABLED, Settings.CurrentDriver);
+    EXPECT_EQ(0, DisplayCount);
+    EXPECT_EQ(0, RenderCount);
+    EXPECT_EQ(0, SelectedDisplay);
+    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(RENDER_NONE, Settings.Rendering);
+    EXPECT_TRUE(GuidEqual(TestGuid(1), Settings.DDGuid)) << "the saved display is left alone";
+}
+
+TEST_F(Selection, ResolveWhileDisabledSelectsNothing)
+{
+    ListDisplays(DRIVER_DISABLED, 0);
+    SelectedDisplay = SelectedRender = 3;
+    Settings.Rendering = RENDER_HARDWARE;
+    EXPECT_EQ(1, ResolveSavedSelection());
+    EXPECT_EQ(0, SelectedDisplay);
+    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(RENDER_NONE, Settings.Rendering);
+}
+
+TEST_F(Selection, ResolveFindsTheSavedDevicesByGuid)
+{
+    ListDisplays(DRIVER_DX7, 3);
+    ListRenderDevices({0, 0, 1});
+    Settings.DDGuid = TestGuid(2);
+    Settings.D3DGuid = TestGuid(0x101);
+    Settings.Rendering = RENDER_HARDWARE;
+    EXPECT_EQ(1, ResolveSavedSelection());
+    EXPECT_EQ(2, SelectedDisplay);
+    EXPECT_EQ(1, SelectedRender);
+    EXPECT_EQ(RENDER_HARDWARE, Settings.Rendering) << "the saved mode stands";
+}
+
+TEST_F(Selection, ResolveFallsBackToTheFirstDisplayForAnUnknownGuid)
+{
+    ListDisplays(DRIVER_DX7, 3);
+    ListRenderDevices({1});
+    SelectedDisplay = 2;
+    Settings.DDGuid = TestGuid(9);
+    Settings.D3DGuid = TestGuid(0x100);
+    EXPECT_EQ(1, ResolveSavedSelection());
+    EXPECT_EQ(0, SelectedDisplay);
+}
+
+TEST_F(Selection, ResolveTakesTheSavedAdapterForDirect3D8And9)
+{
+    struct Case {
+        uint32_t Driver;
+        uint32_t Adapter;
+        int Expected;
+    };
+    const Case cases[] = {
+        {DRIVER_DX9, 1, 1},           // even though the zero DDGuid matches entry 0
+        {DRIVER_DX8, 1, 1},
+        {DRIVER_DX9, 2, 0},           // one past the list: an adapter removed since
+        {DRIVER_DX8, 7, 0},
+        {DRIVER_DX9, 0xFFFFFFFF, 0},  // a negative value as stored
+    };
+    for (const Case &c : cases) {
+        ListDisplays(c.Driver, 2);
+        ListRenderDevices({1, 0});
+        Settings.DDGuid = GUID{};
+        Settings.Adapter = c.Adapter;
+        Settings.D3DGuid = TestGuid(0x100);
+        EXPECT_EQ(1, ResolveSavedSelection());
+        EXPECT_EQ(c.Expected, SelectedDisplay) << "driver " << c.Driver << " adapter " << c.Adapter;
+        EXPECT_EQ(c.Adapter, Settings.Adapter) << "the saved value itself is kept";
+    }
+}
+
+TEST_F(Selection, ResolveApiOnlyTakesThePositionAfterTheSoftwareDevices)
+{
+    ListDisplays(DRIVER_DX7, 1);
+    ListRenderDevices({1, 0});
+    Settings.Rendering = RENDER_API_ONLY;
+    Settings.D3DGuid = TestGuid(0x101);  // would be found, but is not looked for
+    EXPECT_EQ(1, ResolveSavedSelection());
+    EXPECT_EQ(0, SelectedRender) << "at start-up nothing has been listed yet";
+
+    LastSoftwareEntry = 0;
+    EXPECT_EQ(1, ResolveSavedSelection());
+    EXPECT_EQ(1, SelectedRender);
+    EXPECT_EQ(RENDER_API_ONLY, Settings.Rendering);
+}
+
+TEST_F(Selection, ResolveReportsASavedRenderingDeviceThatIsGone)
+{
+    ListDisplays(DRIVER_DX7, 1);
+    ListRenderDevices({1, 0});
+    SelectedRender = 1;
+    Settings.Rendering = RENDER_SOFTWARE;
+    Settings.D3DGuid = TestGuid(0x1FF);
+    EXPECT_EQ(0, ResolveSavedSelection());
+    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(RENDER_SOFTWARE, Settings.Rendering);
+}

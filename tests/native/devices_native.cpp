@@ -1,0 +1,30 @@
+// The Win32 side of device discovery for the native build: the portable
+// logic links against these, and the tests of tests/logic reach none of
+// them (they run no DirectX path).
+#include "devices/adapter_table.h"
+#include "devices/discovery.h"
+#include "devices/discovery_paths.h"
+
+int EnumerateDisplayDevicesDX7()
+{
+    return 0;
+}
+
+int EnumerateRenderDevicesDX7()
+{
+    return 0;
+}
+
+int ProbeD3D8Adapters()
+{
+    return 0;
+}
+
+int ProbeD3D9Adapters()
+{
+    return 0;
+}
+
+void ReportDeviceFailure(const char *, const char *) {}
+
+void ReleaseDirectXObjects() {}

@@ -1,0 +1,170 @@
+// The lists a user of this machine sees, from Wine's own DirectDraw and
+// Direct3D 7, 8 and 9 (wined3d on Mesa, under the harness's X display).
+#include <windows.h>
+
+#include <string>
+
+#include "devices/adapter_table.h"
+#include "devices/catalogue.h"
+#include "devices/ddraw_entry.h"
+#include "devices/directx7.h"
+#include "devices/discovery.h"
+#include "settings/settings.h"
+#include "support/device_boxes.h"
+#include "support/program_state.h"
+#include "support/program_test.h"
+
+// Not a ProgramTest: Wine's Direct3D finds the display adapters in the
+// machine's registry, which an isolated registry would hide. Discovery
+// itself neither reads nor writes the registry.
+class RealDirectX : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        // As start-up resolves them.
+        HMODULE ddraw = LoadLibraryA("DDRAW.DLL");
+        ASSERT_NE(nullptr, ddraw);
+        DDrawEntryPoints.DDrawModule = ddraw;
+        DDrawEntryPoints.DirectDrawCreate =
+            reinterpret_cast<DirectDrawCreateFunction>(GetProcAddress(ddraw, "DirectDrawCreate"));
+        DDrawEntryPoints.DirectDrawCreateEx =
+            reinterpret_cast<DirectDrawCreateExFunction>(GetProcAddress(ddraw, "DirectDrawCreateEx"));
+        DDrawEntryPoints.DirectDrawEnumerateA =
+            reinterpret_cast<DirectDrawEnumerateFunction>(GetProcAddress(ddraw, "DirectDrawEnumerateA"));
+        DDrawEntryPoints.DirectDrawEnumerateExA =
+            reinterpret_cast<DirectDrawEnumerateExFunction>(GetProcAddress(ddraw, "DirectDrawEnumerateExA"));
+        ASSERT_NE(nullptr, DDrawEntryPoints.DirectDrawCreateEx);
+        ASSERT_NE(nullptr, DDrawEntryPoints.DirectDrawEnumerateExA);
+    }
+    void TearDown() override
+    {
+        ReleaseDirectXObjects();
+        FreeLibrary(DDrawEntryPoints.DDrawModule);
+        ResetProgramState();
+    }
+};
+
+// What Wine reports on this machine: the card it pretends to be, and the
+// standard Direct3D 7 device identities.
+static const char WineCard[] = "NVIDIA GeForce GTX 470";
+static const GUID TnLHalDevice = {0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
+static const GUID HalDevice = {0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x00, 0x00, 0xC0, 0x20, 0x15, 0x6E}};
+static const GUID RgbDevice = {0xA4665C60, 0x2673, 0x11CF, {0xA3, 0x1A, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
+static const GUID RefDevice = {0x50936643, 0x13E9, 0x11D1, {0x89, 0xAA, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
+
+TEST_F(RealDirectX, DirectX7ListsBothDisplayDevicesAndThreeRenderingDevices)
+{
+    BoxRecorder boxes;
+    Settings.CurrentDriver = DRIVER_DX7;
+    ASSERT_EQ(1, EnumerateDisplayDevices());
+    ASSERT_EQ(2, DisplayCount);
+    EXPECT_EQ(std::string(WineCard) + " (Primary)", DisplayDevices[0].Name);
+    EXPECT_EQ(std::string(WineCard) + " (Secondary)", DisplayDevices[1].Name);
+    EXPECT_EQ(1, DisplayDevices[0].IsPrimary);
+    EXPECT_EQ(0, DisplayDevices[1].IsPrimary);
+    EXPECT_TRUE(GuidEqual(GUID{}, DisplayDevices[0].Guid));
+    EXPECT_FALSE(GuidEqual(GUID{}, DisplayDevices[1].Guid));
+    EXPECT_EQ(0, DisplayDevices[0].LacksFeatures + DisplayDevices[1].LacksFeatures) << "not a limited chip";
+
+    ASSERT_EQ(1, EnumerateRenderDevices());
+    ASSERT_EQ(3, RenderCount);
+    const char *names[] = {"WINE Direct3D7 Hardware Transform and Lighting acceleration using WineD3D",
+                           "WINE Direct3D7 Hardware acceleration using WineD3D",
+                           "WINE Direct3D7 RGB Software Emulation using WineD3D"};
+    const GUID *guids[] = {&TnLHalDevice, &HalDevice, &RgbDevice};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(names[i], std::string(RenderDevices[i].Name));
+        EXPECT_TRUE(GuidEqual(*guids[i], RenderDevices[i].Guid)) << names[i];
+        // wined3d rasterises every device on the GL implementation.
+        EXPECT_EQ(1, RenderDevices[i].IsHardware) << names[i];
+        EXPECT_EQ(0, RenderDevices[i].LacksFeatures) << names[i];
+    }
+    EXPECT_EQ(nullptr, DirectDrawInterface);
+    EXPECT_EQ(nullptr, Direct3DInterface);
+    ExpectNoBox(boxes.Calls());
+}
+
+TEST_F(RealDirectX, DirectX7OpensTheSecondaryDisplayByItsGuid)
+{
+    BoxRecorder boxes;
+    Settings.CurrentDriver = DRIVER_DX7;
+    ASSERT_EQ(1, EnumerateDisplayDevices());
+    SelectedDisplay = 1;
+    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(3, RenderCount);
+    ExpectNoBox(boxes.Calls());
+}
+
+TEST_F(RealDirectX, Direct3D8And9ListTheAdapterAndBothPseudoDevices)
+{
+    struct Variant {
+        uint32_t Driver;
+        const char *Suffix;
+        const char *Library;
+    };
+    for (const Variant &v : {Variant{DRIVER_DX8, " (DX8) ", "d3d8.dll"}, Variant{DRIVER_DX9, " (DX9) ", "d3d9.dll"}}) {
+        SCOPED_TRACE(v.Suffix);
+        BoxRecorder boxes;
+        Settings.CurrentDriver = v.Driver;
+        ASSERT_EQ(1, EnumerateDisplayDevices());
+        ASSERT_EQ(1, DisplayCount);
+        EXPECT_EQ(std::string(WineCard) + v.Suffix, DisplayDevices[0].Name) << "one adapter: no display suffix";
+        EXPECT_EQ(1, DisplayDevices[0].IsPrimary);
+        EXPECT_EQ(1, AdapterCount());
+        EXPECT_EQ(1, AdapterIsHardware(0)) << "the HAL runs windowed in one of the probed formats";
+        EXPECT_EQ(nullptr, GetModuleHandleA(v.Library)) << "the run-time is freed after the probe";
+
+        ASSERT_EQ(1, EnumerateRenderDevices());
+        ASSERT_EQ(2, RenderCount);
+        EXPECT_EQ("Direct3D Hardware Acceleration (HAL Driver)", std::string(RenderDevices[0].Name));
+        EXPECT_TRUE(GuidEqual(TnLHalDevice, RenderDevices[0].Guid));
+        EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(RenderDevices[1].Name));
+        EXPECT_TRUE(GuidEqual(RefDevice, RenderDevices[1].Guid));
+        ExpectNoBox(boxes.Calls());
+    }
+}
+
+TEST_F(RealDirectX, AFirstRunAndAChangeOfVariantSelectTheHardwareDevice)
+{
+    // Start-up of a first run for the default variant, then the Settings
+    // page's change to DirectX 7.
+    BoxRecorder boxes;
+    ASSERT_EQ((uint32_t)DRIVER_DX8, Settings.CurrentDriver);
+    EXPECT_EQ(1, EnumerateDisplayDevices());
+    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(0, ResolveSavedSelection()) << "nothing saved yet";
+    ResetDeviceSelection(DRIVER_DX8);
+    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(RENDER_HARDWARE, Settings.Rendering);
+
+    ResetDeviceSelection(DRIVER_DX7);
+    EXPECT_EQ(2, DisplayCount);
+    EXPECT_EQ(3, RenderCount);
+    EXPECT_EQ(0, SelectedRender);
+    EXPECT_TRUE(GuidEqual(TnLHalDevice, Settings.D3DGuid));
+    EXPECT_TRUE(GuidEqual(GUID{}, Settings.DDGuid));
+    EXPECT_EQ(1, ResolveSavedSelection()) << "what was chosen is found again";
+    ExpectNoBox(boxes.Calls());
+}
+
+// Windows 98, the oldest system the DirectX 7 variant runs on, sees the
+// same lists through the same entry points.
+KST_VERSION_FIXTURE(RealDirectXOnWin98, RealDirectX, "win98");
+
+TEST_F(RealDirectXOnWin98, DirectX7AndDirect3D9ListTheSameDevices)
+{
+    BoxRecorder boxes;
+    Settings.CurrentDriver = DRIVER_DX7;
+    EXPECT_EQ(1, EnumerateDisplayDevices());
+    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(2, DisplayCount);
+    EXPECT_EQ(std::string(WineCard) + " (Primary)", DisplayDevices[0].Name);
+    EXPECT_EQ(3, RenderCount);
+    Settings.CurrentDriver = DRIVER_DX9;
+    EXPECT_EQ(1, EnumerateDisplayDevices());
+    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(std::string(WineCard) + " (DX9) ", DisplayDevices[0].Name);
+    EXPECT_EQ(2, RenderCount);
+    ExpectNoBox(boxes.Calls());
+}
