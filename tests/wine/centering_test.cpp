@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/process.h"
 #include "ui/centering.h"
 
 static HWND Popup(int x, int y, int width, int height, HWND parent = nullptr)
@@ -61,4 +62,14 @@ TEST(CenterLogoInWindow, CentresInTheReferenceWidthAtTheGivenTop)
     EXPECT_EQ(7, moved.top);
     EXPECT_EQ(150, moved.right - moved.left);
     DestroyWindow(parent);
+}
+
+// An executable linked as Kestrune.exe is, with its module-definition file,
+// finds both functions by name in its own export table and uses them.
+TEST(CenteringExports, FoundByNameInTheImage)
+{
+    std::string program = TestProgramDir() + "kst_exports.exe";
+    ChildRun run = RunWatched(program, "\"" + program + "\"");
+    ASSERT_TRUE(run.Started);
+    EXPECT_EQ(0u, run.ExitCode) << "1: a name is missing, 2-4: an exported function misbehaved";
 }
