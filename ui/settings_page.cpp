@@ -2,6 +2,8 @@
 // the display device, with notes on what the choice means. The page works
 // on the device catalogue and on CurrentDriver and Rendering while the user
 // edits; an apply reads its three lists.
+#include <string.h>
+
 #include "devices/catalogue.h"
 #include "devices/discovery.h"
 #include "resources/resource.h"
@@ -10,8 +12,6 @@
 #include "ui/page_rules.h"
 #include "ui/pages.h"
 #include "ui/property_sheet.h"
-
-#include <string.h>
 
 int NoHardwareDevice = 1;
 int NoSoftwareDevice = 1;
