@@ -7,3 +7,5 @@ list(APPEND KST_WIN32_SOURCES
   startup/messages.cpp
   startup/os_kind.cpp
   startup/win_state.cpp)
+list(APPEND KST_ENTRY_SOURCES
+  startup/winmain.cpp)

@@ -1,0 +1,207 @@
+// The entry point: decides what kind of run this is and carries it out,
+// from the start switches to the shutdown.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "activation/activation.h"
+#include "activation/helper_client.h"
+#include "devices/catalogue.h"
+#include "devices/ddraw_entry.h"
+#include "devices/discovery.h"
+#include "settings/settings.h"
+#include "startup/command_line.h"
+#include "startup/launch.h"
+#include "startup/messages.h"
+#include "startup/os_kind.h"
+#include "startup/run_state.h"
+#include "startup/text_utils.h"
+#include "startup/win_state.h"
+#include "ui/property_sheet.h"
+
+// Class and title of the hidden window that marks a running interactive
+// instance; later runs find it and hand over to it.
+static const char InstanceName[] = "KSTCPL";
+
+LRESULT CALLBACK InstanceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A second instance's SetForegroundWindow activates this program: bring
+    // the sheet back to the page the user last looked at.
+    if (message == WM_ACTIVATEAPP && SheetWindow) {
+        SendMessageA(SheetWindow, PSM_SETCURSEL, CurrentPageIndex, 0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// "-filter": restore the helper driver's redirection from the machine's
+// saved driver type, and nothing else.
+static int RunFilterMode()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    BYTE data[4];
+    DWORD size = sizeof data;
+    if (RegQueryValueExA(key, "CurrentDriver", nullptr, nullptr, data, &size) == ERROR_SUCCESS &&
+        size == sizeof data)
+        memcpy(&Settings.CurrentDriver, data, sizeof data);
+    RegCloseKey(key);
+    DetectOsKind();
+    SetRedirection(Settings.CurrentDriver - 1 < 3);
+    return 0;
+}
+
+static int HandOverToRunningInstance()
+{
+    HWND running = FindWindowA(InstanceName, InstanceName);
+    if (!running)
+        return 0;
+    DWORD thread = GetWindowThreadProcessId(running, nullptr);
+    PostThreadMessageA(thread, WM_ACTIVATEAPP, 1, GetCurrentThreadId());
+    SetForegroundWindow(running);
+    return 1;
+}
+
+// The Windows, system and product directories. A Windows directory that
+// cannot be read, or is too long to take "system32\" or "kestrune\" within
+// 260 characters, leaves no safe place for the driver files: the run is
+// refused rather than writing to a cut path.
+static int BuildAppPaths()
+{
+    UINT length = GetWindowsDirectoryA(AppPaths.WindowsDir, PathSize);
+    if (length == 0 || length >= PathSize || !AppendBackslash(AppPaths.WindowsDir, PathSize))
+        return 0;
+    const char *system = (OsKind.IsNT4 || OsKind.IsNT5OrLater) ? "system32\\" : "system\\";
+    return JoinPath(AppPaths.SystemDir, PathSize, AppPaths.WindowsDir, system) &&
+           JoinPath(AppPaths.ProductDir, PathSize, AppPaths.WindowsDir, "kestrune\\");
+}
+
+static int PrepareInteractiveRun(HINSTANCE instance)
+{
+    InitCommonControls();
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = InstanceWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = InstanceName;
+    RegisterClassA(&windowClass);
+    InstanceWindow = CreateWindowExA(WS_EX_TOOLWINDOW, InstanceName, InstanceName, WS_POPUP, 0, 0, 0, 0, nullptr,
+                                     nullptr, instance, nullptr);
+    // The resources are looked up by the program's own file name.
+    ResourceModule = GetModuleHandleA("Kestrune.exe");
+    if (!ResourceModule) {
+        ReportSystemError();
+        return 0;
+    }
+    return 1;
+}
+
+// GetProcAddress's result as the function type the export has.
+template <typename Function>
+static Function Export(HMODULE module, const char *name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+}
+
+// Loads "DDRAW.DLL" and its entry points; the lookups stop at the first
+// that is missing. DirectDrawEnumerateExA may be missing: display discovery
+// then uses DirectDrawEnumerateA.
+static int LoadDirectDraw()
+{
+    DDrawEntryPointsRecord &ddraw = DDrawEntryPoints;
+    const char *failure = nullptr;
+    ddraw.DDrawModule = LoadLibraryA("DDRAW.DLL");
+    if (!ddraw.DDrawModule)
+        failure = "Cannot load DDRAW.DLL";
+    else if (!(ddraw.DirectDrawCreate = Export<DirectDrawCreateFunction>(ddraw.DDrawModule, "DirectDrawCreate")))
+        failure = "Cannot find function 'DirectDrawCreate'";
+    else if (!(ddraw.DirectDrawCreateEx =
+                   Export<DirectDrawCreateExFunction>(ddraw.DDrawModule, "DirectDrawCreateEx")))
+        failure = "Cannot find function 'DirectDrawCreateEx'";
+    else if (!(ddraw.DirectDrawEnumerateA =
+                   Export<DirectDrawEnumerateFunction>(ddraw.DDrawModule, "DirectDrawEnumerateA")))
+        failure = "Cannot find function 'DirectDrawEnumerate'";
+    else
+        ddraw.DirectDrawEnumerateExA =
+            Export<DirectDrawEnumerateExFunction>(ddraw.DDrawModule, "DirectDrawEnumerateExA");
+    if (!failure)
+        return 1;
+    ShowMessage(nullptr, failure, "Please install DirectX 7.0 or later", MessageCaption,
+                MB_TASKMODAL | MB_ICONERROR);
+    return 0;
+}
+
+static void PrepareSettingsAndDevices()
+{
+    LoadSettings();
+    if (RunFlags.AutoApply)
+        Settings.CurrentDriver = RunFlags.RequestedDriver;
+    // Both lists are built for the current driver type; a failure disables
+    // the product for this run (and the rendering list is then emptied).
+    if (!EnumerateDisplayDevices())
+        Settings.CurrentDriver = DRIVER_DISABLED;
+    if (!EnumerateRenderDevices())
+        Settings.CurrentDriver = DRIVER_DISABLED;
+    if (Settings.FirstTime) {
+        ResetDeviceSelection(RunFlags.AutoApply ? RunFlags.RequestedDriver : (uint32_t)DRIVER_DX8);
+        SaveSettings();
+    } else {
+        if (RunFlags.AutoApply)
+            Settings.CurrentDriver = RunFlags.RequestedDriver;
+        if (!ResolveSavedSelection())
+            ResetDeviceSelection(Settings.CurrentDriver);
+    }
+}
+
+static int Shutdown(int exitCode)
+{
+    ReleaseDirectXObjects();
+    if (DDrawEntryPoints.DDrawModule) {
+        FreeLibrary(DDrawEntryPoints.DDrawModule);
+        DDrawEntryPoints.DDrawModule = nullptr;
+    }
+    if (InstanceWindow) {
+        DestroyWindow(InstanceWindow);
+        InstanceWindow = nullptr;
+    }
+    return exitCode;
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
+{
+    HandleStartSwitches(GetCommandLineA());
+
+    int hasSwitches = cmdLine && cmdLine[0];
+    if (hasSwitches && IsFilterRun(cmdLine))
+        return RunFilterMode();
+    if (hasSwitches && DecodeRunSwitches(cmdLine))
+        Sleep(LoadDelayMs);  // "-load": let the rest of Windows start first
+
+    if (HandOverToRunningInstance())
+        return 0;
+
+    DetectOsKind();
+    if (OsKind.IsNT4)
+        FatalError("Windows NT not supported");
+    if (!BuildAppPaths())
+        FatalError("The Windows directory path is too long");
+
+    if (!RunFlags.AutoApply && !PrepareInteractiveRun(instance))
+        return Shutdown(1);
+    int disablingOnly = RunFlags.AutoApply && RunFlags.RequestedDriver == DRIVER_DISABLED;
+    if (!disablingOnly && !LoadDirectDraw())
+        return Shutdown(1);
+
+    PrepareSettingsAndDevices();
+
+    if (RunFlags.AutoApply)
+        Settings.CurrentDriver = RunFlags.RequestedDriver;
+    ActivateDriver(Settings.CurrentDriver <= DRIVER_DX9 ? Settings.CurrentDriver : (uint32_t)DRIVER_DISABLED);
+
+    if (RunFlags.AutoApply) {
+        SaveSettings();
+        return Shutdown(0);
+    }
+    DriverEnabled = Settings.CurrentDriver >= DRIVER_DX7 && Settings.CurrentDriver <= DRIVER_DX9;
+    RunPropertySheet();
+    return Shutdown(0);
+}

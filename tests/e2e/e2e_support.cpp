@@ -1,0 +1,136 @@
+#include "e2e/e2e_support.h"
+
+#include <prsht.h>
+
+const char SettingsKey[] = "Software\\Vantrel Software\\Kestrune";
+const char InstallDirectory[] = "C:\\Program Files\\Vantrel Kestrune\\";
+
+static const char VendorKey[] = "Software\\Vantrel Software";
+static const char *const DriverKeys[] = {
+    "Software\\Microsoft\\Windows NT\\CurrentVersion\\OpenGLDrivers",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\OpenGLDrivers",
+};
+static const char *const DriverFiles[] = {"opengl32.dx7", "opengl32.dx8", "opengl32.dx9", "opengl32.ms"};
+
+static std::string WindowsDir()
+{
+    char path[MAX_PATH];
+    GetWindowsDirectoryA(path, sizeof path);
+    return std::string(path) + "\\";
+}
+
+std::string BuiltKestrune()
+{
+    return TestProgramDir() + "..\\Kestrune.exe";
+}
+
+std::string EndToEndTest::FileContent(const char *name)
+{
+    // Different sizes and bytes for each file, so that a wrong copy shows.
+    char last = name[strlen(name) - 1];
+    return std::string("Kestrune test driver file ") + name + std::string(100 + last, last);
+}
+
+static void CleanMachine()
+{
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        RegDeleteTreeA(root, VendorKey);
+        RegDeleteKeyA(root, VendorKey);
+    }
+    for (const char *key : DriverKeys) {
+        HKEY handle;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, &handle) == ERROR_SUCCESS) {
+            RegDeleteValueA(handle, "Kestrune");
+            RegCloseKey(handle);
+        }
+    }
+    DeleteFileA((WindowsDir() + "system\\opengl32.dll").c_str());
+    RemoveTree(WindowsDir() + "kestrune\\");
+    RemoveTree(InstallDirectory);
+}
+
+void EndToEndTest::SetUp()
+{
+    CleanMachine();
+    // The installation: the variants, the saved system DLL, and the product
+    // directory that the installer makes for Windows 2000/XP.
+    CreateDirectoryA(InstallDirectory, nullptr);
+    for (const char *name : DriverFiles)
+        ASSERT_TRUE(WriteBytes(std::string(InstallDirectory) + name, FileContent(name)));
+    CreateDirectoryA((WindowsDir() + "kestrune").c_str(), nullptr);
+    WriteString(HKEY_LOCAL_MACHINE, SettingsKey, "InstallLocation", InstallDirectory);
+    helper_ = new HelperStandIn;
+    ASSERT_TRUE(helper_->Available()) << "the stand-in helper driver is not running in the prefix";
+}
+
+void EndToEndTest::TearDown()
+{
+    delete helper_;
+    CleanMachine();
+}
+
+ChildRun EndToEndTest::Run(const KestruneRun &run)
+{
+    std::string program = run.Program.empty() ? BuiltKestrune() : run.Program;
+    char full[MAX_PATH];
+    GetFullPathNameA(program.c_str(), sizeof full, full, nullptr);
+    std::string name = full;
+    name = name.substr(name.find_last_of('\\') + 1);
+    std::string appDefaults = "Software\\Wine\\AppDefaults\\" + name;
+    WriteString(HKEY_CURRENT_USER, appDefaults.c_str(), "Version", run.Version);
+    std::string overrides = appDefaults + "\\DllOverrides";
+    RegDeleteTreeA(HKEY_CURRENT_USER, overrides.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, overrides.c_str());
+    for (const std::string &dll : run.DisabledDlls)
+        WriteString(HKEY_CURRENT_USER, overrides.c_str(), dll.c_str(), "");
+    std::string line = run.QuoteProgram ? "\"" + std::string(full) + "\"" : std::string(full);
+    if (!run.Arguments.empty())
+        line += " " + run.Arguments;
+    std::string environment = EnvironmentWith(run.Environment);
+    ChildRun result = RunWatched(full, line, run.TimeoutMs, InstallDirectory, environment.c_str(), run.WhileRunning);
+    RegDeleteTreeA(HKEY_CURRENT_USER, overrides.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, overrides.c_str());
+    return result;
+}
+
+ChildRun EndToEndTest::Run(const std::string &version, const std::string &arguments)
+{
+    KestruneRun run;
+    run.Version = version;
+    run.Arguments = arguments;
+    return Run(run);
+}
+
+std::string EndToEndTest::ActiveDll(const std::string &version)
+{
+    bool nt = version != "win95" && version != "win98";
+    return ReadBytes(WindowsDir() + (nt ? "kestrune\\" : "system\\") + "opengl32.dll");
+}
+
+RegValue EndToEndTest::Setting(const char *name)
+{
+    RegValue value = ReadValue(HKEY_CURRENT_USER, SettingsKey, name);
+    return value.Exists ? value : ReadValue(HKEY_LOCAL_MACHINE, SettingsKey, name);
+}
+
+void EndToEndTest::StoreSetting(const char *name, DWORD value)
+{
+    WriteDword(HKEY_LOCAL_MACHINE, SettingsKey, name, value);
+}
+
+void EndToEndTest::SaveAFirstRun(const std::string &version, const std::string &arguments)
+{
+    ChildRun first = Run(version, arguments);
+    ASSERT_EQ(0u, first.ExitCode) << "the first run " << arguments;
+    ASSERT_EQ(0u, AsDword(Setting("FirstTime")));
+}
+
+HWND WaitForSheet(DWORD processId)
+{
+    return WaitForWindow(processId, "Vantrel Kestrune Configuration");
+}
+
+void CancelSheet(HWND sheet)
+{
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}

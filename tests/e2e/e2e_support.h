@@ -1,0 +1,68 @@
+// End-to-end runs of the real Kestrune.exe under Wine, as a user or a
+// script would start it: the Windows version chosen per run, an installation
+// registered under "InstallLocation", the stand-in helper driver for the
+// NT 5 runs, and the machine's real registry and files, which each test
+// cleans before and after itself.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/helper_standin.h"
+#include "support/process.h"
+#include "support/program_test.h"
+#include "support/registry.h"
+
+extern const char SettingsKey[];       // "Software\Vantrel Software\Kestrune"
+extern const char InstallDirectory[];  // the demo installation, with blanks in its path
+
+struct KestruneRun {
+    std::string Version = "winxp";  // the Windows that Kestrune.exe sees
+    std::string Arguments;          // after the program path
+    std::string Program;            // the exe to start; the built Kestrune.exe by default
+    bool QuoteProgram = true;       // quote the program path in the command line
+    std::vector<std::pair<std::string, const char *>> Environment;  // changes to the environment
+    // System DLLs that fail to load for this run ("ddraw", "d3d9"). Wine reads
+    // WINEDLLOVERRIDES only from the environment a program is started with
+    // from outside Wine, so the per-program registry setting is used.
+    std::vector<std::string> DisabledDlls;
+    DWORD TimeoutMs = 60000;
+    // Called once the process has started, with its id: may drive its
+    // window. The run waits for the process to end afterwards.
+    std::function<void(DWORD processId)> WhileRunning;
+};
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ChildRun Run(const KestruneRun &run);
+    ChildRun Run(const std::string &version, const std::string &arguments);
+
+    // The content of each driver file of the demo installation.
+    static std::string FileContent(const char *name);
+    // The active "opengl32.dll" for the Windows version ("win98": the system
+    // directory; NT: the product directory); empty when there is none.
+    std::string ActiveDll(const std::string &version);
+    // A settings value as the driver would find it (HKCU first, then HKLM).
+    RegValue Setting(const char *name);
+    void StoreSetting(const char *name, DWORD value);
+    // A first run, so that later runs find settings already saved.
+    void SaveAFirstRun(const std::string &version, const std::string &arguments);
+
+    HelperStandIn &Helper() { return *helper_; }
+
+private:
+    HelperStandIn *helper_ = nullptr;
+};
+
+std::string BuiltKestrune();  // the full path of the built Kestrune.exe
+
+// Cancels the open configuration window of processId.
+void CancelSheet(HWND sheet);
+HWND WaitForSheet(DWORD processId);
