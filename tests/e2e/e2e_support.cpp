@@ -86,8 +86,11 @@ ChildRun EndToEndTest::Run(const KestruneRun &run)
     std::string line = run.QuoteProgram ? "\"" + std::string(full) + "\"" : std::string(full);
     if (!run.Arguments.empty())
         line += " " + run.Arguments;
+    if (!run.CommandLine.empty())
+        line = run.CommandLine;
     std::string environment = EnvironmentWith(run.Environment);
-    ChildRun result = RunWatched(full, line, run.TimeoutMs, InstallDirectory, environment.c_str(), run.WhileRunning);
+    const char *directory = run.Directory.empty() ? InstallDirectory : run.Directory.c_str();
+    ChildRun result = RunWatched(full, line, run.TimeoutMs, directory, environment.c_str(), run.WhileRunning);
     RegDeleteTreeA(HKEY_CURRENT_USER, overrides.c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, overrides.c_str());
     return result;

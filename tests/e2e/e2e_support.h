@@ -25,6 +25,10 @@ struct KestruneRun {
     std::string Arguments;          // after the program path
     std::string Program;            // the exe to start; the built Kestrune.exe by default
     bool QuoteProgram = true;       // quote the program path in the command line
+    // The whole command line, when given: the program path and Arguments
+    // are then not used for it (the program started is still Program).
+    std::string CommandLine;
+    std::string Directory;  // the current directory; the installation by default
     std::vector<std::pair<std::string, const char *>> Environment;  // changes to the environment
     // System DLLs that fail to load for this run ("ddraw", "d3d9"). Wine reads
     // WINEDLLOVERRIDES only from the environment a program is started with

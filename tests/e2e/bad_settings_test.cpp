@@ -1,0 +1,314 @@
+// Settings as a damaged or hand-edited registry can hold them: each of the
+// 22 values read back with the wrong type and with the wrong size,
+// "InstallLocation" without its terminator or too long, and driver types
+// out of range. Every run ends as documented, and what it stores shows what
+// the program made of the value.
+#include <map>
+
+#include "e2e/bad_input_support.h"
+
+namespace {
+
+// Two of the Direct3D 7 devices Wine lists, by their well-known GUIDs: the
+// transform-and-lighting HAL, which comes first and is the default
+// choice, and the plain HAL after it.
+const GUID TnLHalDevice = {0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
+const GUID HalDevice = {0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x00, 0x00, 0xC0, 0x20, 0x15, 0x6E}};
+
+std::string Bytes(const void *data, size_t size)
+{
+    return std::string(static_cast<const char *>(data), size);
+}
+
+std::string DwordBytes(DWORD value)
+{
+    return Bytes(&value, sizeof value);
+}
+
+std::string GuidBytes(const GUID &guid)
+{
+    return Bytes(&guid, sizeof guid);
+}
+
+// The GUID of the first secondary DirectDraw device, as Kestrune.exe will
+// enumerate it; empty when there is none.
+std::string FoundSecondary;
+
+BOOL WINAPI NoteSecondary(GUID *guid, LPSTR, LPSTR, LPVOID, HMONITOR)
+{
+    if (guid == nullptr)
+        return TRUE;
+    FoundSecondary = GuidBytes(*guid);
+    return FALSE;
+}
+
+std::string SecondaryDisplayGuid()
+{
+    static std::string cached;
+    if (!cached.empty())
+        return cached;
+    typedef HRESULT(WINAPI * EnumerateEx)(BOOL(WINAPI *)(GUID *, LPSTR, LPSTR, LPVOID, HMONITOR), LPVOID, DWORD);
+    FoundSecondary.clear();
+    HMODULE ddraw = LoadLibraryA("ddraw.dll");
+    auto enumerate = reinterpret_cast<EnumerateEx>(
+        reinterpret_cast<void *>(GetProcAddress(ddraw, "DirectDrawEnumerateExA")));
+    if (enumerate)
+        enumerate(NoteSecondary, nullptr, 5);
+    FreeLibrary(ddraw);
+    cached = FoundSecondary;
+    return FoundSecondary;
+}
+
+// What a later run does with a field it has read.
+enum Effect {
+    KeptAsRead,     // stored back as it was read
+    Requested,      // "CurrentDriver": the switch decides
+    FirstRunIfSet,  // "FirstTime": nonzero makes a first run, which resets the selection
+    DisplayLookup,  // "DDGuid": an unlisted GUID falls back to the primary display
+    RenderLookup,   // "D3DGuid": an unlisted GUID resets the selection
+};
+
+// A "-default" run keeps every option as read and costs no DirectX; the
+// values that choose devices show their effect only where devices are
+// chosen, in a "-dx7" run.
+struct ValueRow {
+    const char *Name;
+    size_t Size;
+    std::string Saved;    // what the machine had saved (not the default)
+    std::string Default;  // what the program starts with
+    Effect What;
+    const char *Switch;
+};
+
+std::vector<ValueRow> ValueRows(const std::string &secondary)
+{
+    const std::string zero(16, '\0');
+    return {
+        {"FirstTime", 4, DwordBytes(0), DwordBytes(1), FirstRunIfSet, "-dx7"},
+        {"CurrentDriver", 4, DwordBytes(1), DwordBytes(2), Requested, "-dx7"},
+        {"Rendering", 4, DwordBytes(2), DwordBytes(3), KeptAsRead, "-dx7"},
+        {"Logging", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
+        {"DebugLevel", 4, DwordBytes(2), DwordBytes(0), KeptAsRead, "-default"},
+        {"Multitexture", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
+        {"WaitForRetrace", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
+        {"FullscreenBlit", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
+        {"UseMipmaps", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
+        {"MessageBoxWarnings", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
+        {"PersistantDisplay", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
+        {"PersistantResources", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
+        {"FastFPU", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
+        {"HotKeySupport", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
+        {"MultiThreaded", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
+        {"AppCustomizations", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
+        {"SplashScreen", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
+        {"Adapter", 4, DwordBytes(5), DwordBytes(0), KeptAsRead, "-dx7"},
+        {"TnL", 4, DwordBytes(2), DwordBytes(0), KeptAsRead, "-default"},
+        {"Multisample", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
+        {"DDGuid", 16, secondary, zero, DisplayLookup, "-dx7"},
+        {"D3DGuid", 16, GuidBytes(HalDevice), zero, RenderLookup, "-dx7"},
+    };
+}
+
+// How a value is damaged. The wrong type has exactly the field's size (a
+// text whose bytes fill it), so that only the type is wrong; the wrong
+// sizes keep the type.
+enum Damage { WrongType, TooShort, TooLong };
+const char *const DamageNames[] = {"a text (REG_SZ) of the field's size", "too short", "too long"};
+
+struct StoredValue {
+    DWORD Type;
+    std::string Data;
+};
+
+StoredValue Damaged(const ValueRow &row, Damage damage)
+{
+    bool guid = row.Size == 16;
+    DWORD type = guid ? REG_BINARY : REG_DWORD;
+    switch (damage) {
+    case WrongType:
+        return {REG_SZ, guid ? std::string("not a device ID") + '\0' : std::string("abc") + '\0'};
+    case TooShort:
+        return {type, row.Saved.substr(0, guid ? 8 : 2)};
+    case TooLong:
+        // The first bytes are neither the saved value nor the default, so
+        // that a reader taking part of the value would show.
+        return {type, guid ? GuidBytes(TnLHalDevice).substr(0, 15) + "ZZ" : DwordBytes(7) + DwordBytes(7)};
+    }
+    return {};
+}
+
+class BadSettings : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        secondary_ = SecondaryDisplayGuid();
+        ASSERT_EQ(16u, secondary_.size()) << "Wine's DirectDraw lists a secondary device";
+        rows_ = ValueRows(secondary_);
+    }
+
+    // A machine where the DirectX 7 variant was chosen with the second
+    // display and rendering devices, and every option differs from the
+    // defaults.
+    void SaveMachineSettings()
+    {
+        for (const ValueRow &row : rows_) {
+            WriteValue(HKEY_LOCAL_MACHINE, SettingsKey, row.Name, row.Size == 16 ? REG_BINARY : REG_DWORD,
+                       row.Saved.data(), (DWORD)row.Size);
+        }
+    }
+
+    // What a run with aSwitch stores over the saved settings when nothing
+    // is damaged: "-default" disables the product and chooses no device.
+    std::map<std::string, std::string> Undamaged(const std::string &aSwitch)
+    {
+        std::map<std::string, std::string> values;
+        for (const ValueRow &row : rows_)
+            values[row.Name] = row.Saved;
+        if (aSwitch == "-default") {
+            values["CurrentDriver"] = DwordBytes(0);
+            values["Rendering"] = DwordBytes(3);
+            values["DDGuid"] = values["D3DGuid"] = std::string(16, '\0');
+        }
+        return values;
+    }
+
+    std::map<std::string, std::string> StoredValues()
+    {
+        std::map<std::string, std::string> values;
+        for (const ValueRow &row : rows_) {
+            RegValue value = ReadValue(HKEY_LOCAL_MACHINE, SettingsKey, row.Name);
+            values[row.Name] = value.Exists ? value.Data : "(missing)";
+        }
+        return values;
+    }
+
+    // The values that differ from the reference, with what they hold.
+    std::string Changes(const std::map<std::string, std::string> &stored,
+                        const std::map<std::string, std::string> &reference)
+    {
+        std::string text;
+        for (const ValueRow &row : rows_) {
+            const std::string &data = stored.at(row.Name);
+            if (data == reference.at(row.Name))
+                continue;
+            text += text.empty() ? "" : ", ";
+            text += row.Name + std::string(" ") + Show(data);
+        }
+        return text.empty() ? "as without the damage" : text;
+    }
+
+    std::string Show(const std::string &data)
+    {
+        if (data.size() == 4) {
+            DWORD value;
+            memcpy(&value, data.data(), 4);
+            char text[16];
+            snprintf(text, sizeof text, value < 16 ? "%lu" : "0x%08lX", value);
+            return text;
+        }
+        if (data == std::string(16, '\0'))
+            return "zero";
+        if (data == GuidBytes(TnLHalDevice))
+            return "T&L HAL";
+        if (data == GuidBytes(HalDevice))
+            return "HAL";
+        if (data == secondary_)
+            return "secondary display";
+        return "(" + std::to_string(data.size()) + " bytes)";
+    }
+
+    std::string secondary_;
+    std::vector<ValueRow> rows_;
+};
+
+// The machine's settings as saved come back unchanged from a later run,
+// except what the switch itself decides: the references for the damaged
+// cases below.
+TEST_F(BadSettings, UndamagedSettingsAreKept)
+{
+    for (const char *aSwitch : {"-dx7", "-default"}) {
+        SaveMachineSettings();
+        ChildRun run = Run("winxp", aSwitch);
+        ASSERT_TRUE(EndedNormally(run));
+        EXPECT_EQ(0u, run.ExitCode);
+        std::map<std::string, std::string> stored = StoredValues();
+        std::map<std::string, std::string> reference = Undamaged(aSwitch);
+        for (const ValueRow &row : rows_)
+            EXPECT_EQ(Show(reference[row.Name]), Show(stored[row.Name])) << row.Name << " after " << aSwitch;
+        RecordCase("Settings values", std::string("no value damaged, ") + aSwitch + " (the reference)", run,
+                   aSwitch == std::string("-dx7") ? "every value as saved"
+                                                  : "every value as saved but CurrentDriver 0, Rendering 3, "
+                                                    "DDGuid and D3DGuid zero (disabled: no device)",
+                   aSwitch == std::string("-dx7") ? "opengl32.dx7 in place, redirection on" : "redirection off");
+    }
+}
+
+// A silent later run over each value damaged in each way. A value of the
+// wrong size is not taken: its field keeps the default. The type is not
+// looked at: a value of the right size is taken as its bytes, whatever its
+// type.
+TEST_F(BadSettings, EachValueOfTheWrongTypeOrSize)
+{
+    const std::string zero(16, '\0');
+    const std::vector<ValueRow> rows = rows_;  // SetUp builds rows_ anew
+    for (const ValueRow &damagedRow : rows) {
+        for (Damage damage : {WrongType, TooShort, TooLong}) {
+            std::string title = std::string("\"") + damagedRow.Name + "\" " + DamageNames[damage] + ", " +
+                                damagedRow.Switch;
+            SCOPED_TRACE(title);
+            TearDown();
+            SetUp();
+            SaveMachineSettings();
+            StoredValue bad = Damaged(damagedRow, damage);
+            WriteValue(HKEY_LOCAL_MACHINE, SettingsKey, damagedRow.Name, bad.Type, bad.Data.data(),
+                       (DWORD)bad.Data.size());
+            ASSERT_EQ(bad.Data, ReadValue(HKEY_LOCAL_MACHINE, SettingsKey, damagedRow.Name).Data)
+                << "the registry holds the damaged value as written";
+
+            ChildRun run = Run("winxp", damagedRow.Switch);
+            ASSERT_TRUE(EndedNormally(run));
+            EXPECT_EQ(0u, run.ExitCode);
+            EXPECT_TRUE(run.Boxes.empty()) << DescribeBoxes(run.Boxes);
+
+            // What the field held after reading, and what the run made of it.
+            std::string read = bad.Data.size() == damagedRow.Size ? bad.Data : damagedRow.Default;
+            std::map<std::string, std::string> reference = Undamaged(damagedRow.Switch);
+            std::map<std::string, std::string> expected = reference;
+            auto resetSelection = [&] {
+                expected["DDGuid"] = zero;
+                expected["Adapter"] = DwordBytes(0);
+                expected["D3DGuid"] = GuidBytes(TnLHalDevice);
+                expected["Rendering"] = DwordBytes(2);
+            };
+            switch (damagedRow.What) {
+            case KeptAsRead:
+                expected[damagedRow.Name] = read;
+                break;
+            case Requested:
+                break;
+            case FirstRunIfSet:
+                if (read != DwordBytes(0))
+                    resetSelection();
+                break;
+            case DisplayLookup:
+                expected["DDGuid"] = read == secondary_ ? secondary_ : zero;
+                break;
+            case RenderLookup:
+                if (read != GuidBytes(HalDevice))
+                    resetSelection();
+                break;
+            }
+            std::map<std::string, std::string> stored = StoredValues();
+            for (const ValueRow &row : rows_)
+                EXPECT_EQ(Show(expected[row.Name]), Show(stored[row.Name])) << row.Name;
+            bool dx7 = damagedRow.Switch == std::string("-dx7");
+            EXPECT_EQ(dx7 ? FileContent("opengl32.dx7") : "", ActiveDll("winxp"));
+            EXPECT_EQ(dx7 ? 1u : 0u, Helper().Report().Redirection);
+            RecordCase("Settings values", title, run, Changes(stored, reference),
+                       dx7 ? "opengl32.dx7 in place, redirection on" : "redirection off");
+        }
+    }
+}
+
+}  // namespace
