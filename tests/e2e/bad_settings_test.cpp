@@ -311,4 +311,140 @@ TEST_F(BadSettings, EachValueOfTheWrongTypeOrSize)
     }
 }
 
+using BadInstallLocation = EndToEndTest;
+
+// "InstallLocation" is taken only when it ends within the data read and
+// leaves room for a backslash and the terminator in 260 bytes; otherwise
+// the driver files are looked for in the current directory.
+TEST_F(BadInstallLocation, WithoutTerminatorOrTooLong)
+{
+    std::string plain = InstallDirectory;
+    plain.pop_back();  // no backslash either
+    std::string empty = "C:\\kst-empty\\";
+    struct Case {
+        const char *Title;
+        DWORD Type;
+        std::string Data;
+        bool FromCurrentDirectory;
+    } cases[] = {
+        {"without terminator (binary bytes) and without backslash", REG_BINARY, plain, false},
+        {"300 bytes", REG_SZ, "C:\\" + std::string(296, 'x') + '\0', true},
+        {"259 characters and the terminator: no room for the backslash", REG_SZ,
+         "C:\\" + std::string(256, 'x') + '\0', true},
+        {"260 bytes without terminator", REG_BINARY, "C:\\" + std::string(257, 'x'), true},
+        {"empty", REG_SZ, std::string(1, '\0'), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Title);
+        TearDown();
+        SetUp();
+        CreateDirectoryA(empty.c_str(), nullptr);
+        WriteValue(HKEY_LOCAL_MACHINE, SettingsKey, "InstallLocation", c.Type, c.Data.data(), (DWORD)c.Data.size());
+        // The current directory holds the variants only when it should be
+        // the one used, so that the wrong choice shows.
+        KestruneRun run;
+        run.Arguments = "-dx9";
+        run.Directory = c.FromCurrentDirectory ? InstallDirectory : empty;
+        ChildRun result = Run(run);
+        RemoveTree(empty);
+        ASSERT_TRUE(EndedNormally(result));
+        EXPECT_EQ(0u, result.ExitCode);
+        EXPECT_TRUE(result.Boxes.empty()) << DescribeBoxes(result.Boxes);
+        EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
+        EXPECT_EQ(3u, AsDword(Setting("CurrentDriver")));
+        RecordCase("InstallLocation", std::string("\"InstallLocation\" ") + c.Title + ", -dx9", result,
+                   "CurrentDriver 3, the selection of DirectX 9",
+                   std::string("opengl32.dx9 copied from ") +
+                       (c.FromCurrentDirectory ? "the current directory" : "the installation"));
+    }
+}
+
+using BadDriverType = EndToEndTest;
+
+// A stored driver type above 3 counts as disabled: the display list for it
+// is empty ("No DirectDraw drivers found!" in an interactive run), the
+// product is disabled for the run, and nothing is saved unless the run
+// saves anyway (a first run, a silent run).
+TEST_F(BadDriverType, FourAndAllOnes)
+{
+    const std::string noDevices = "No DirectDraw drivers found!\n\nPlease check DirectX control panel settings";
+    struct Case {
+        const char *Title;
+        const char *Version;
+        const char *Arguments;  // nullptr: interactive, the window cancelled
+        bool FirstRun;
+    } cases[] = {
+        {"interactive, a later run", "winxp", nullptr, false},
+        {"interactive, a later run on Windows 98", "win98", nullptr, false},
+        {"interactive, a first run", "winxp", nullptr, true},
+        {"-filter", "winxp", "-filter", false},
+        {"-dx9", "winxp", "-dx9", false},
+    };
+    for (DWORD stored : {4u, 0xFFFFFFFFu}) {
+        for (const Case &c : cases) {
+            char title[96];
+            snprintf(title, sizeof title, "\"CurrentDriver\" %lu, %s", stored, c.Title);
+            SCOPED_TRACE(title);
+            TearDown();
+            SetUp();
+            if (!c.FirstRun)
+                SaveAFirstRun(c.Version, "-dx8");
+            StoreSetting("CurrentDriver", stored);
+            Helper().Configure(HelperStandIn::Defaults());
+            bool interactive = c.Arguments == nullptr;
+            bool sawSheet = false;
+            KestruneRun run;
+            run.Version = c.Version;
+            run.Arguments = interactive ? "" : c.Arguments;
+            if (interactive) {
+                run.WhileRunning = [&](DWORD processId) {
+                    HWND sheet = WaitForSheet(processId);
+                    sawSheet = sheet != nullptr;
+                    if (sheet)
+                        CancelSheet(sheet);
+                };
+            }
+            ChildRun result = Run(run);
+            ASSERT_TRUE(EndedNormally(result));
+            EXPECT_EQ(0u, result.ExitCode);
+            bool nt = std::string(c.Version) != "win98";
+            std::string files;
+            if (interactive) {
+                EXPECT_TRUE(sawSheet);
+                ASSERT_EQ(1u, result.Boxes.size()) << DescribeBoxes(result.Boxes);
+                EXPECT_EQ("Kestrune Configuration", result.Boxes[0].Caption);
+                EXPECT_EQ(noDevices, result.Boxes[0].Text);
+                if (c.FirstRun) {
+                    // The first run still chooses and activates DirectX 8.
+                    EXPECT_EQ(2u, AsDword(Setting("CurrentDriver")));
+                    EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll(c.Version));
+                    EXPECT_EQ(1u, Helper().Report().Redirection);
+                    files = "opengl32.dx8 in place, redirection on";
+                } else {
+                    EXPECT_EQ(stored, AsDword(Setting("CurrentDriver"))) << "a cancelled window saves nothing";
+                    if (nt) {
+                        EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll(c.Version)) << "left in place";
+                        EXPECT_EQ(0u, Helper().Report().Redirection);
+                        files = "opengl32.dll of the product directory left alone, redirection off";
+                    } else {
+                        EXPECT_EQ(FileContent("opengl32.ms"), ActiveDll(c.Version));
+                        files = "opengl32.ms copied over the system opengl32.dll";
+                    }
+                }
+            } else {
+                EXPECT_TRUE(result.Boxes.empty()) << DescribeBoxes(result.Boxes);
+                bool filter = std::string(c.Arguments) == "-filter";
+                EXPECT_EQ(filter ? 0u : 1u, Helper().Report().Redirection);
+                EXPECT_EQ(filter ? stored : 3u, AsDword(Setting("CurrentDriver")));
+                EXPECT_EQ(FileContent(filter ? "opengl32.dx8" : "opengl32.dx9"), ActiveDll(c.Version));
+                files = filter ? "redirection off" : "opengl32.dx9 in place, redirection on";
+            }
+            char now[64];
+            snprintf(now, sizeof now, "CurrentDriver %lu", AsDword(Setting("CurrentDriver")));
+            RecordCase("Driver type out of range", title, result,
+                       AsDword(Setting("CurrentDriver")) == stored ? std::string("nothing saved") : now, files);
+        }
+    }
+}
+
 }  // namespace
