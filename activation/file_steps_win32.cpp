@@ -81,6 +81,14 @@ typedef BOOL(WINAPI *MoveFileExFunction)(LPCSTR, LPCSTR, DWORD);
 
 int PlatformReplaceFile(const char *destination, const char *replacement)
 {
+    // A read-only "opengl32.dll" is someone's wish to keep it. NT's
+    // MoveFileExA refuses to replace it, but Windows 9x's MoveFileA moves
+    // it aside like any other file (and then cannot delete it), and a
+    // process that the file system lets write anything (Wine run as root)
+    // would replace it on either family.
+    DWORD attributes = GetFileAttributesA(destination);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return 0;
     if (OsKind.IsNT4 || OsKind.IsNT5OrLater) {
         MoveFileExFunction moveFileEx =
             (MoveFileExFunction)(void *)GetProcAddress(GetModuleHandleA("KERNEL32.DLL"), "MoveFileExA");

@@ -1,0 +1,188 @@
+// The files of a DLL switch going wrong under the program: the destination
+// "opengl32.dll" held open by an application or read-only, the product
+// directory missing, the variant unreadable once its existence was checked.
+// In every case the old "opengl32.dll" stays as it was and no temporary file
+// is left beside it.
+#include "e2e/bad_input_support.h"
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <memory>
+
+#include "support/file_holder.h"
+
+namespace {
+
+const char *const DllInUse =
+    "The OpenGL DLL is currently in use.\n\nPlease exit any applications that may be using it\nor reboot your "
+    "system and run this program again.";
+
+enum Fault {
+    HeldExclusively,   // an application opened it with share mode 0
+    HeldForReading,    // an application shares it for reading only
+    ReadOnly,          // the file's read-only attribute
+    NoProductDir,      // the product directory is gone
+    VariantHeld,       // the variant exists but cannot be opened
+    VariantMissing,    // the variant is gone before the run
+};
+
+struct FaultCase {
+    const char *Title;
+    Fault What;
+};
+
+const FaultCase FaultCases[] = {
+    {"the destination held open (share mode 0)", HeldExclusively},
+    {"the destination held open, shared for reading", HeldForReading},
+    {"a read-only destination", ReadOnly},
+    {"the product directory missing", NoProductDir},
+    {"the variant held open (share mode 0) after its existence was checked", VariantHeld},
+    {"the variant missing", VariantMissing},
+};
+
+}  // namespace
+
+class BadFiles : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        // What a failed case may have left, so that it fails alone.
+        for (const std::string &directory : {SystemDirectory(), ProductDirectory()}) {
+            for (const std::string &name : TempFilesIn(directory)) {
+                SetFileAttributesA((directory + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA((directory + name).c_str());
+            }
+        }
+    }
+
+    std::string DestinationDir(const std::string &version)
+    {
+        return version == "win98" ? SystemDirectory() : ProductDirectory();
+    }
+
+    // Puts the fault in place for the run; the holder, when one is needed,
+    // lives as long as the returned object.
+    std::unique_ptr<FileHolder> Arrange(Fault fault, const std::string &version)
+    {
+        std::string destination = DestinationDir(version) + "opengl32.dll";
+        std::string variant = std::string(InstallDirectory) + "opengl32.dx9";
+        switch (fault) {
+        case HeldExclusively:
+        case HeldForReading:
+            return std::unique_ptr<FileHolder>(new FileHolder(destination, fault == HeldForReading));
+        case ReadOnly:
+            SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_READONLY);
+            break;
+        case NoProductDir:
+            RemoveTree(ProductDirectory());
+            break;
+        case VariantHeld:
+            return std::unique_ptr<FileHolder>(new FileHolder(variant, false));
+        case VariantMissing:
+            DeleteFileA(variant.c_str());
+            break;
+        }
+        return nullptr;
+    }
+
+    void ExpectOldDllKept(const std::string &version, Fault fault)
+    {
+        if (fault == NoProductDir) {
+            EXPECT_FALSE(PathExists(ProductDirectory())) << "nothing made in its place";
+            return;
+        }
+        EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll(version)) << "the old opengl32.dll";
+        std::vector<std::string> temps = TempFilesIn(DestinationDir(version));
+        EXPECT_TRUE(temps.empty()) << temps.size() << " temporary files, the first " << temps[0];
+    }
+};
+
+// A silent "-dx9" run over the first run's DirectX 8 DLL. The switch fails;
+// a silent run does not report that (its exit code is 0, and it saves the
+// requested variant, as it does when the devices cannot be found).
+TEST_F(BadFiles, ASilentSwitchLeavesTheOldDllWhole)
+{
+    for (const char *version : {"winxp", "win98"}) {
+        for (const FaultCase &c : FaultCases) {
+            bool nt = std::string(version) == "winxp";
+            if (c.What == NoProductDir && !nt)
+                continue;  // Windows 98 writes to the system directory
+            std::string title = std::string(c.Title) + ", -dx9 on " + (nt ? "XP" : "Windows 98");
+            SCOPED_TRACE(title);
+            TearDown();
+            SetUp();
+            SaveAFirstRun(version, "-dx8");
+            Helper().Configure(HelperStandIn::Defaults());
+            ChildRun run;
+            {
+                std::unique_ptr<FileHolder> holder = Arrange(c.What, version);
+                ASSERT_TRUE(holder == nullptr || holder->Holding());
+                run = Run(version, "-dx9");
+            }
+            SetFileAttributesA((DestinationDir(version) + "opengl32.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
+            ASSERT_TRUE(EndedNormally(run));
+            EXPECT_EQ(0u, run.ExitCode);
+            EXPECT_TRUE(run.Boxes.empty()) << DescribeBoxes(run.Boxes);
+            EXPECT_EQ(3u, AsDword(Setting("CurrentDriver")));
+            ExpectOldDllKept(version, c.What);
+            if (nt)
+                EXPECT_EQ(0u, Helper().Report().Redirection) << "no redirection to a DLL not in place";
+            RecordCase("DLL switch", title, run, "CurrentDriver 3",
+                       c.What == NoProductDir ? "no opengl32.dll, no directory made, no temporary file"
+                                              : std::string("old opengl32.dll (DirectX 8) intact, no temporary file") +
+                                                    (nt ? ", redirection not switched on" : ""));
+        }
+    }
+}
+
+// The same in the window: OK with DirectX 9 chosen ends the program with
+// its fatal box before anything is saved.
+TEST_F(BadFiles, ApplyInTheWindowEndsWithTheDllInUseBox)
+{
+    for (const char *version : {"winxp", "win98"}) {
+        for (Fault fault : {HeldExclusively, ReadOnly}) {
+            bool nt = std::string(version) == "winxp";
+            std::string title = std::string(fault == ReadOnly ? "a read-only destination"
+                                                               : "the destination held open (share mode 0)") +
+                                ", OK in the window with DirectX 9 chosen, on " + (nt ? "XP" : "Windows 98");
+            SCOPED_TRACE(title);
+            TearDown();
+            SetUp();
+            SaveAFirstRun(version, "-dx8");
+            bool pressed = false;
+            KestruneRun run;
+            run.Version = version;
+            run.WhileRunning = [&](DWORD processId) {
+                HWND sheet = WaitForSheet(processId);
+                ASSERT_NE(nullptr, sheet);
+                SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+                HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                HWND drivers = GetDlgItem(page, 2007);
+                ASSERT_NE(nullptr, drivers);
+                SendMessageA(drivers, CB_SETCURSEL, 2, 0);  // "... Driver for DX9"
+                SendMessageA(page, WM_COMMAND, MAKEWPARAM(2007, CBN_SELCHANGE), reinterpret_cast<LPARAM>(drivers));
+                PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                pressed = true;
+            };
+            ChildRun result;
+            {
+                std::unique_ptr<FileHolder> holder = Arrange(fault, version);
+                ASSERT_TRUE(holder == nullptr || holder->Holding());
+                result = Run(run);
+            }
+            SetFileAttributesA((DestinationDir(version) + "opengl32.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
+            EXPECT_TRUE(pressed);
+            ASSERT_TRUE(EndedNormally(result));
+            EXPECT_EQ(1u, result.ExitCode);
+            ASSERT_EQ(1u, result.Boxes.size()) << DescribeBoxes(result.Boxes);
+            EXPECT_EQ("Fatal Error!", result.Boxes[0].Caption);
+            EXPECT_EQ(DllInUse, result.Boxes[0].Text);
+            EXPECT_EQ(2u, AsDword(Setting("CurrentDriver"))) << "nothing of the apply saved";
+            ExpectOldDllKept(version, fault);
+            RecordCase("DLL switch", title, result, "nothing saved (the first run's CurrentDriver 2)",
+                       "old opengl32.dll (DirectX 8) intact, no temporary file");
+        }
+    }
+}
