@@ -3,9 +3,11 @@
 // "InstallLocation" without its terminator or too long, and driver types
 // out of range. Every run ends as documented, and what it stores shows what
 // the program made of the value.
-#include <map>
-
 #include "e2e/bad_input_support.h"
+
+#include <prsht.h>
+
+#include <map>
 
 namespace {
 
@@ -309,6 +311,61 @@ TEST_F(BadSettings, EachValueOfTheWrongTypeOrSize)
                        dx7 ? "opengl32.dx7 in place, redirection on" : "redirection off");
         }
     }
+}
+
+// Every value a text of its field's size at once, in the window: all three
+// pages shown, then OK. The driver type is unknown ("No DirectDraw drivers
+// found!"), the text in "FirstTime" makes a first run, which chooses
+// DirectX 8; the lists whose stored position does not exist have no
+// selection and keep the stored value, the check boxes store 0 or 1, and
+// the values no control shows are kept as read.
+TEST_F(BadSettings, EveryValueATextInTheWindow)
+{
+    for (const ValueRow &row : rows_) {
+        StoredValue bad = Damaged(row, WrongType);
+        WriteValue(HKEY_LOCAL_MACHINE, SettingsKey, row.Name, bad.Type, bad.Data.data(), (DWORD)bad.Data.size());
+    }
+    bool pressed = false;
+    KestruneRun run;
+    run.WhileRunning = [&](DWORD processId) {
+        HWND sheet = WaitForSheet(processId);
+        ASSERT_NE(nullptr, sheet);
+        SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+        SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+        PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        pressed = true;
+    };
+    ChildRun result = Run(run);
+    EXPECT_TRUE(pressed);
+    ASSERT_TRUE(EndedNormally(result));
+    EXPECT_EQ(0u, result.ExitCode);
+    ASSERT_EQ(1u, result.Boxes.size()) << DescribeBoxes(result.Boxes);
+    EXPECT_EQ("No DirectDraw drivers found!\n\nPlease check DirectX control panel settings", result.Boxes[0].Text);
+
+    std::map<std::string, std::string> stored = StoredValues();
+    const std::string text = DwordBytes(0x00636261);  // "abc" and its terminator
+    EXPECT_EQ("0", Show(stored["FirstTime"]));
+    EXPECT_EQ("2", Show(stored["CurrentDriver"]));
+    EXPECT_EQ("2", Show(stored["Rendering"]));
+    EXPECT_EQ("0", Show(stored["Adapter"]));
+    EXPECT_EQ("zero", Show(stored["DDGuid"]));
+    EXPECT_EQ("T&L HAL", Show(stored["D3DGuid"])) << "the DirectX 8 hardware device";
+    for (const char *box : {"Multitexture", "WaitForRetrace", "FullscreenBlit", "UseMipmaps", "FastFPU",
+                            "MultiThreaded", "AppCustomizations"})
+        EXPECT_EQ("1", Show(stored[box])) << box;
+    for (const char *kept : {"MessageBoxWarnings", "PersistantDisplay", "PersistantResources", "HotKeySupport",
+                             "SplashScreen", "TnL", "Multisample"})
+        EXPECT_EQ(Show(text), Show(stored[kept])) << kept;
+    DWORD logging;
+    memcpy(&logging, stored["Logging"].data(), 4);
+    EXPECT_LE(logging, 2u) << "a level the trackbar can show";
+    EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll("winxp"));
+
+    std::string text_all;
+    for (const ValueRow &row : rows_)
+        text_all += (text_all.empty() ? "" : ", ") + (row.Name + (" " + Show(stored[row.Name])));
+    RecordCase("Settings values", "every value a text of its field's size, the window's three pages shown, OK",
+               result, text_all, "opengl32.dx8 in place, redirection on");
 }
 
 using BadInstallLocation = EndToEndTest;
