@@ -66,9 +66,23 @@ protected:
         return Run(run);
     }
 
+    // The files and the redirection of a run that put driver in place.
+    std::string CheckFiles(DWORD driver)
+    {
+        static const char *const variants[] = {nullptr, "opengl32.dx7", "opengl32.dx8", "opengl32.dx9"};
+        EXPECT_EQ(driver ? 1u : 0u, Helper().Report().Redirection);
+        if (driver == 0) {
+            EXPECT_EQ("", ActiveDll("winxp"));
+            return "redirection off";
+        }
+        EXPECT_EQ(FileContent(variants[driver]), ActiveDll("winxp"));
+        return std::string(variants[driver]) + " in place, redirection on";
+    }
+
     // Checks how the run ended; driver is the "CurrentDriver" the run (or
-    // the one it started) saves. Returns the text for the table.
-    std::string Check(const ChildRun &run, Outcome outcome, bool sawWindow, DWORD driver)
+    // the one it started) saves and puts in place. Returns the text for the
+    // table.
+    std::string Check(const ChildRun &run, Outcome outcome, bool sawWindow, DWORD driver, std::string *files)
     {
         EXPECT_TRUE(EndedNormally(run));
         EXPECT_EQ(0u, run.ExitCode);
@@ -81,22 +95,27 @@ protected:
         };
         char stored[48];
         snprintf(stored, sizeof stored, "CurrentDriver %lu", driver);
+        std::string what;
         switch (outcome) {
         case SilentRunInPlace:
             // Saved by the time this process ended, and nothing else started.
             EXPECT_TRUE(saved()) << "a silent run in this very process";
             EXPECT_EQ(0, CountProcesses("Kestrune.exe")) << "no process was started";
             EXPECT_TRUE(Eventually([] { return CountProcesses("Kestrune.exe") == 0; }));
-            return std::string("silent run in place: ") + stored;
+            what = "silent run in place: ";
+            break;
         case ReLaunched:
             EXPECT_TRUE(Eventually(saved)) << "the re-launched process saved";
             EXPECT_TRUE(Eventually([] { return CountProcesses("Kestrune.exe") == 0; }));
-            return std::string("re-launched with the plain switch: ") + stored;
+            what = "re-launched with the plain switch: ";
+            break;
         case WindowOpened:
             EXPECT_TRUE(saved()) << "a first interactive run saves before the window";
-            return std::string("the window opened (cancelled); first run: ") + stored;
+            what = "the window opened (cancelled); first run: ";
+            break;
         }
-        return "";
+        *files = CheckFiles(driver);
+        return what + stored;
     }
 
     std::string installed_;
@@ -129,8 +148,9 @@ TEST_F(BadCommandLine, ThirtyTwoKilobyteLines)
         ASSERT_EQ(LongestLine, c.Line.size());
         bool sawWindow;
         ChildRun run = RunLine(c.Line, &sawWindow);
-        std::string stored = Check(run, c.Expected, sawWindow, c.Driver);
-        RecordCase("Command lines", c.Title, run, stored, "as the run's switch does");
+        std::string files;
+        std::string stored = Check(run, c.Expected, sawWindow, c.Driver, &files);
+        RecordCase("Command lines", c.Title, run, stored, files);
     }
 }
 
@@ -164,8 +184,9 @@ TEST_F(BadCommandLine, WordsLongerThanAPathInEachOfTheFirstFourPlaces)
             std::string line = words[0] + " " + words[1] + " " + words[2] + " " + words[3];
             bool sawWindow;
             ChildRun run = RunLine(line, &sawWindow, plain);
-            std::string stored = Check(run, SilentRunInPlace, sawWindow, 0);
-            RecordCase("Command lines", title, run, stored, "redirection off (disabled)");
+            std::string files;
+            std::string stored = Check(run, SilentRunInPlace, sawWindow, 0, &files);
+            RecordCase("Command lines", title, run, stored, files);
         }
     }
 }
@@ -178,10 +199,11 @@ TEST_F(BadCommandLine, ALongWordAfterAPathWithBlanksIsNeverRead)
 {
     bool sawWindow;
     ChildRun run = RunLine(quoted_ + " -silentstart " + std::string(600, 'w'), &sawWindow);
-    std::string stored = Check(run, ReLaunched, sawWindow, 0);
+    std::string files;
+    std::string stored = Check(run, ReLaunched, sawWindow, 0, &files);
     RecordCase("Command lines",
                "a word of 600 characters after a quoted path with blanks (three words) and \"-silentstart\"", run,
-               stored, "redirection off (disabled)");
+               stored, files);
 }
 
 // Quotes left open, tabs and form feeds as separators.
@@ -215,7 +237,8 @@ TEST_F(BadCommandLine, OpenQuotesTabsAndFormFeeds)
         SetUp();
         bool sawWindow;
         ChildRun run = RunLine(c.Line, &sawWindow);
-        std::string stored = Check(run, c.Expected, sawWindow, c.Driver);
-        RecordCase("Command lines", c.Title, run, stored, "as the run's switch does");
+        std::string files;
+        std::string stored = Check(run, c.Expected, sawWindow, c.Driver, &files);
+        RecordCase("Command lines", c.Title, run, stored, files);
     }
 }

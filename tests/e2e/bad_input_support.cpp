@@ -13,8 +13,12 @@ static std::string Cell(const std::string &text)
         char c = text[i];
         if (c == '\r')
             continue;
-        if (c == '\n')
+        if (c == '\n' && i + 1 < text.size() && text[i + 1] == '\n') {
+            cell += " // ";  // a blank line
+            ++i;
+        } else if (c == '\n') {
             cell += " / ";
+        }
         else if (c == '|')
             cell += "\\|";
         else

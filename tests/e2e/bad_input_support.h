@@ -9,12 +9,13 @@
 
 // Appends one row (case, exit code, boxes, what was stored, files) of the
 // given section to the file named by the environment variable
-// KST_BAD_INPUT_REPORT; does nothing when it is not set.
+// KST_BAD_INPUT_REPORT; does nothing when it is not set. Line breaks in the
+// texts are written " / ", a blank line " // ".
 // scripts/bad-input-report runs the cases with it and builds the document.
 void RecordCase(const std::string &section, const std::string &name, const ChildRun &run,
                 const std::string &stored, const std::string &files);
 
-// "none", or each box as caption: text, with line breaks shown as " / ".
+// "none", or each box as caption: text.
 std::string DescribeBoxes(const std::vector<ScreenBox> &boxes);
 
 // The exit code as the table shows it: the number, a crash's NTSTATUS in

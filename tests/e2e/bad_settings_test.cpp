@@ -440,7 +440,8 @@ TEST_F(BadDriverType, FourAndAllOnes)
     for (DWORD stored : {4u, 0xFFFFFFFFu}) {
         for (const Case &c : cases) {
             char title[96];
-            snprintf(title, sizeof title, "\"CurrentDriver\" %lu, %s", stored, c.Title);
+            snprintf(title, sizeof title, stored < 16 ? "\"CurrentDriver\" %lu, %s" : "\"CurrentDriver\" 0x%08lX, %s",
+                     stored, c.Title);
             SCOPED_TRACE(title);
             TearDown();
             SetUp();
