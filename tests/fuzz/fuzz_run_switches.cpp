@@ -1,6 +1,7 @@
-// The run-switch decoding on any text: the flags it sets always agree with
-// the table (quiet exactly when auto-apply, a driver type within 0..3), and
-// the first row of the table that occurs decides.
+// The run-switch decoding on any text: the filter test, and the flags the
+// decoding sets always agree with the table (quiet exactly when auto-apply,
+// a driver type within 0..3), the first row of the table that occurs
+// deciding.
 #include <stdint.h>
 #include <string.h>
 
@@ -14,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::string text(reinterpret_cast<const char *>(data), size);
     text = text.c_str();
+    if (IsFilterRun(text.c_str()) != (strstr(text.c_str(), "-filter") != nullptr))
+        __builtin_trap();
     RunFlags = {0, 0, DRIVER_DISABLED};
     int wait = DecodeRunSwitches(text.c_str());
     if (RunFlags.QuietMessages != RunFlags.AutoApply || RunFlags.RequestedDriver > DRIVER_DX9)
