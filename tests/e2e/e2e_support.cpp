@@ -1,6 +1,7 @@
 #include "e2e/e2e_support.h"
 
 #include <prsht.h>
+#include <stdlib.h>
 
 const char SettingsKey[] = "Software\\Vantrel Software\\Kestrune";
 const char InstallDirectory[] = "C:\\Program Files\\Vantrel Kestrune\\";
@@ -21,7 +22,10 @@ static std::string WindowsDir()
 
 std::string BuiltKestrune()
 {
-    return TestProgramDir() + "..\\Kestrune.exe";
+    // KST_KESTRUNE names another build of the program to run instead (the
+    // checked one).
+    const char *other = getenv("KST_KESTRUNE");
+    return other && other[0] ? std::string(other) : TestProgramDir() + "..\\Kestrune.exe";
 }
 
 std::string EndToEndTest::FileContent(const char *name)

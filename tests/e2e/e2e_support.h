@@ -65,7 +65,9 @@ private:
     HelperStandIn *helper_ = nullptr;
 };
 
-std::string BuiltKestrune();  // the full path of the built Kestrune.exe
+// The full path of the built Kestrune.exe, or of the one the environment
+// variable KST_KESTRUNE names.
+std::string BuiltKestrune();
 
 // Cancels the open configuration window of processId.
 void CancelSheet(HWND sheet);
