@@ -90,8 +90,8 @@ def prepare_machine(env):
         random_file(os.path.join(install, name), DX9_VARIANT_BYTES, seed)
     shutil.copy(os.path.join(BUILD, 'Kestrune.exe'), install)
     os.makedirs(bench)
-    for program in ('bench_empty.exe', 'bench_dx9_floor.exe', 'bench_sheet_floor.exe', 'bench_files.exe',
-                    'kst_bench.exe'):
+    for program in ('bench_empty.exe', 'bench_filter_floor.exe', 'bench_dx9_floor.exe', 'bench_sheet_floor.exe',
+                    'bench_files.exe', 'kst_bench.exe'):
         shutil.copy(os.path.join(BUILD, 'bench', program), bench)
     for size in FILE_SIZES_MIB:
         files = os.path.join(bench, 'files', str(size))
@@ -119,9 +119,12 @@ def set_version(env, program, version):
 
 def plan_cases():
     """(name, Windows version, window title, preparation, command line), in run order."""
+    # The short runs come three times a round, for a steadier median.
     cases = [
         ('filter', 'winxp', '-', '-', KESTRUNE_W + ' -filter'),
         ('empty', 'winxp', '-', '-', BENCH_W + 'bench_empty.exe'),
+        ('filter-work-floor', 'winxp', '-', '-', BENCH_W + 'bench_filter_floor.exe'),
+    ] * 3 + [
         ('dx9', 'win98', '-', '-', KESTRUNE_W + ' -dx9'),
         ('dx9-floor', 'win98', '-', '-', BENCH_W + 'bench_dx9_floor.exe "' + INSTALL_W +
          'opengl32.dx9" C:\\windows\\system\\opengl32.dll'),
@@ -164,7 +167,7 @@ def run_rounds(env, bench, rounds):
     subprocess.run(['wine', BENCH_W + 'kst_bench.exe', BENCH_W + 'plan.txt', str(rounds), BENCH_W + 'results.txt'],
                    env=env, cwd=bench, check=True, stdin=subprocess.DEVNULL)
     log('... done in %.0f s' % (time.monotonic() - started))
-    times = {case[0]: [] for case in cases}
+    times = {name: [] for name, *_ in cases}
     failures = []
     with open(results) as file:
         for line in file:
@@ -285,6 +288,15 @@ def report(times, steps, peaks, image_bytes, resources, rounds, command):
             label, median(times[program]), spread(times[program]), floor_label, median(times[floor]),
             spread(times[floor]), ratio, TARGETS[target], verdict(ratio, TARGETS[target])))
     add('')
+    add('What a "-filter" run cannot leave out, under Wine: reading "CurrentDriver" from the '
+        'registry loads ADVAPI32 (with the libraries it brings), and on Windows XP the helper '
+        'driver\'s open sequence and redirection request each make a round trip to the driver. '
+        'A program that does only that (`bench_filter_floor.exe`) takes %.1f ms (p25–p75 %s), '
+        '%.2f times the empty program; Kestrune.exe\'s ratio to it is %.2f.' % (
+            median(times['filter-work-floor']), spread(times['filter-work-floor']),
+            median(times['filter-work-floor']) / median(times['empty']),
+            median(times['filter']) / median(times['filter-work-floor'])))
+    add('')
     probe_ratio = median(times['window']) / median(times['window-probe-floor'])
     add('Where the time to the window goes: before its window an interactive run must load '
         'DirectDraw and probe Direct3D 9 (the saved variant here is DirectX 9), and under Wine '
@@ -343,8 +355,8 @@ def report(times, steps, peaks, image_bytes, resources, rounds, command):
     add('Where the steps\' time goes, at 8 MiB: a switch that never leaves a cut DLL behind '
         'costs the platform itself %.2f times a CopyFileA over the old file (it writes a new '
         'file and deletes the old one instead of overwriting it); the program\'s switch takes '
-        '%.2f times that, a fixed %.1f ms for its comparison of the two DLLs and its checks, '
-        'the same at every size (%.1f ms at 1 MiB, %.1f ms at 32 MiB). A byte-for-byte '
+        '%.2f times that: %.1f ms more for its comparison of the two DLLs and its checks '
+        'at this size (%.1f ms at 1 MiB, %.1f ms at 32 MiB). A byte-for-byte '
         'comparison costs the platform itself %.2f times reading both files (memcmp touches '
         'every byte again); `FilesMatch`, streaming through the C library, takes %.2f times '
         'that.' % (
