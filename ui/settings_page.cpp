@@ -70,11 +70,6 @@ static void EnableSoftwareList(int enable)
     EnableWindow(Control(IDC_SOFTWARE_LIST), enable);
 }
 
-static int SameGuid(const GUID &a, const GUID &b)
-{
-    return memcmp(&a, &b, sizeof(GUID)) == 0;
-}
-
 void FillDriverList()
 {
     ClearList(IDC_DRIVER_LIST);
@@ -105,7 +100,7 @@ void FillDisplayList()
         break;
     default:
         for (int i = 0; i < DisplayCount; ++i) {
-            if (SameGuid(DisplayDevices[i].Guid, Settings.DDGuid)) {
+            if (GuidEqual(DisplayDevices[i].Guid, Settings.DDGuid)) {
                 SelectedDisplay = i;
                 break;
             }
@@ -133,7 +128,7 @@ void FillRenderList()
         // the software list holds every other device.
         for (int i = 0; i < RenderCount; ++i) {
             const RenderDevice &device = RenderDevices[i];
-            int chosen = SameGuid(device.Guid, Settings.D3DGuid);
+            int chosen = GuidEqual(device.Guid, Settings.D3DGuid);
             if (device.IsHardware) {
                 ListedHardwareIndex = i;
                 NoHardwareDevice = 0;
