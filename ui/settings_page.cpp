@@ -2,8 +2,6 @@
 // the display device, with notes on what the choice means. The page works
 // on the device catalogue and on CurrentDriver and Rendering while the user
 // edits; an apply reads its three lists.
-#include <string.h>
-
 #include "devices/catalogue.h"
 #include "devices/discovery.h"
 #include "resources/resource.h"
