@@ -39,6 +39,20 @@ static size_t NextPiece(long remaining)
     return remaining < CopyBufferSize ? (size_t)remaining : (size_t)CopyBufferSize;
 }
 
+// The streams beneath the program's 32767-byte pieces read and write in
+// larger blocks, as the system's own file copy does: under Wine odd-sized
+// writes cost twice as much per byte, and a stream's default buffer of a
+// few KiB splits every piece in two reads. The copy moves the file in
+// CopyBlockSize blocks; the comparison reads in CompareBlockSize blocks,
+// smaller so that little is read ahead of a first piece that already
+// differs, as it does whenever the variant changes.
+enum { CopyBlockSize = 256 * 1024, CompareBlockSize = 64 * 1024 };
+
+static void UseBlocksOf(FILE *file, size_t size)
+{
+    setvbuf(file, nullptr, _IOFBF, size);
+}
+
 static int ReadExactly(void *buffer, size_t size, FILE *file)
 {
     return FileStreams.Read(buffer, size, file) == size;
@@ -71,6 +85,8 @@ int FilesMatch(const char *pathA, const char *pathB)
         FileStreams.Close(a);
         return 0;
     }
+    UseBlocksOf(a, CompareBlockSize);
+    UseBlocksOf(b, CompareBlockSize);
     int result = 0;
     char *buffers = (char *)FileStreams.Allocate(2 * CopyBufferSize);
     long sizeA = 0, sizeB = 0;
@@ -115,6 +131,7 @@ static int CopyIntoTemp(FILE *in, const char *temp)
     FILE *out = fopen(temp, "wb");
     if (out == nullptr)
         return 0;
+    UseBlocksOf(out, CopyBlockSize);
     int result = 0;
     char *buffer = (char *)FileStreams.Allocate(CopyBufferSize);
     long size = 0;
@@ -132,6 +149,7 @@ int CopyFileContents(const char *source, const char *destination)
     FILE *in = fopen(source, "rb");
     if (in == nullptr)
         return 0;
+    UseBlocksOf(in, CopyBlockSize);
     char temp[PathSize];
     int result = DestinationWritable(destination) && PlatformCreateTempBeside(destination, temp, sizeof temp);
     if (result) {

@@ -10,8 +10,6 @@
 #include "devices/discovery_paths.h"
 #include "devices/display_names.h"
 
-DDrawEntryPointsRecord DDrawEntryPoints;
-
 BOOL WINAPI DisplayEnumCallback(GUID *guid, LPSTR description, LPSTR name, LPVOID context)
 {
     return RecordDisplayDevice(guid) ? DDENUMRET_OK : DDENUMRET_CANCEL;

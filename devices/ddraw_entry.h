@@ -19,3 +19,11 @@ struct DDrawEntryPointsRecord {
 };
 
 extern DDrawEntryPointsRecord DDrawEntryPoints;
+
+// Loads "DDRAW.DLL" and resolves the entry points in order, stopping at the
+// first of the three required ones that is missing. Returns null when the
+// library is usable, else the message that names what is missing (the
+// library is then left loaded for FreeDDrawEntryPoints to free).
+const char *LoadDDrawEntryPoints();
+// Frees "DDRAW.DLL" when it is loaded.
+void FreeDDrawEntryPoints();

@@ -11,4 +11,5 @@ list(APPEND KST_WIN32_SOURCES
   devices/d3d8_probe.cpp
   devices/d3d9_probe.cpp
   devices/ddraw_devices.cpp
+  devices/ddraw_entry.cpp
   devices/device_messages.cpp)

@@ -95,34 +95,9 @@ static int PrepareInteractiveRun(HINSTANCE instance)
     return 1;
 }
 
-// GetProcAddress's result as the function type the export has.
-template <typename Function>
-static Function Export(HMODULE module, const char *name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-}
-
-// Loads "DDRAW.DLL" and its entry points; the lookups stop at the first
-// that is missing. DirectDrawEnumerateExA may be missing: display discovery
-// then uses DirectDrawEnumerateA.
 static int LoadDirectDraw()
 {
-    DDrawEntryPointsRecord &ddraw = DDrawEntryPoints;
-    const char *failure = nullptr;
-    ddraw.DDrawModule = LoadLibraryA("DDRAW.DLL");
-    if (!ddraw.DDrawModule)
-        failure = "Cannot load DDRAW.DLL";
-    else if (!(ddraw.DirectDrawCreate = Export<DirectDrawCreateFunction>(ddraw.DDrawModule, "DirectDrawCreate")))
-        failure = "Cannot find function 'DirectDrawCreate'";
-    else if (!(ddraw.DirectDrawCreateEx =
-                   Export<DirectDrawCreateExFunction>(ddraw.DDrawModule, "DirectDrawCreateEx")))
-        failure = "Cannot find function 'DirectDrawCreateEx'";
-    else if (!(ddraw.DirectDrawEnumerateA =
-                   Export<DirectDrawEnumerateFunction>(ddraw.DDrawModule, "DirectDrawEnumerateA")))
-        failure = "Cannot find function 'DirectDrawEnumerate'";
-    else
-        ddraw.DirectDrawEnumerateExA =
-            Export<DirectDrawEnumerateExFunction>(ddraw.DDrawModule, "DirectDrawEnumerateExA");
+    const char *failure = LoadDDrawEntryPoints();
     if (!failure)
         return 1;
     ShowMessage(nullptr, failure, "Please install DirectX 7.0 or later", MessageCaption,
@@ -155,10 +130,7 @@ static void PrepareSettingsAndDevices()
 static int Shutdown(int exitCode)
 {
     ReleaseDirectXObjects();
-    if (DDrawEntryPoints.DDrawModule) {
-        FreeLibrary(DDrawEntryPoints.DDrawModule);
-        DDrawEntryPoints.DDrawModule = nullptr;
-    }
+    FreeDDrawEntryPoints();
     if (InstanceWindow) {
         DestroyWindow(InstanceWindow);
         InstanceWindow = nullptr;

@@ -2,8 +2,6 @@
 // the display device, with notes on what the choice means. The page works
 // on the device catalogue and on CurrentDriver and Rendering while the user
 // edits; an apply reads its three lists.
-#include <string.h>
-
 #include "devices/catalogue.h"
 #include "devices/discovery.h"
 #include "resources/resource.h"
@@ -70,11 +68,6 @@ static void EnableSoftwareList(int enable)
     EnableWindow(Control(IDC_SOFTWARE_LIST), enable);
 }
 
-static int SameGuid(const GUID &a, const GUID &b)
-{
-    return memcmp(&a, &b, sizeof(GUID)) == 0;
-}
-
 void FillDriverList()
 {
     ClearList(IDC_DRIVER_LIST);
@@ -105,7 +98,7 @@ void FillDisplayList()
         break;
     default:
         for (int i = 0; i < DisplayCount; ++i) {
-            if (SameGuid(DisplayDevices[i].Guid, Settings.DDGuid)) {
+            if (GuidEqual(DisplayDevices[i].Guid, Settings.DDGuid)) {
                 SelectedDisplay = i;
                 break;
             }
@@ -133,7 +126,7 @@ void FillRenderList()
         // the software list holds every other device.
         for (int i = 0; i < RenderCount; ++i) {
             const RenderDevice &device = RenderDevices[i];
-            int chosen = SameGuid(device.Guid, Settings.D3DGuid);
+            int chosen = GuidEqual(device.Guid, Settings.D3DGuid);
             if (device.IsHardware) {
                 ListedHardwareIndex = i;
                 NoHardwareDevice = 0;

@@ -41,6 +41,13 @@ protected:
         installed_ = std::string(InstallDirectory) + "Kestrune.exe";
         ASSERT_TRUE(CopyFileA(BuiltKestrune().c_str(), installed_.c_str(), FALSE));
     }
+    void TearDown() override
+    {
+        // A re-launched run may still be ending after it saved; the next test
+        // replaces the program file it runs from.
+        EXPECT_TRUE(Eventually([] { return CountProcesses("Kestrune.exe") == 0; }));
+        EndToEndTest::TearDown();
+    }
     ChildRun RunInstalled(const std::string &arguments, bool quoted, const std::string &program = "")
     {
         KestruneRun run;

@@ -13,6 +13,7 @@
 #include "activation/activation.h"
 #include "activation/file_copy.h"
 #include "startup/run_state.h"
+#include "support/file_bytes.h"
 #include "support/program_state.h"
 
 namespace {
@@ -66,29 +67,6 @@ void *FakeAllocate(size_t size)
 }
 
 namespace fs = std::filesystem;
-
-bool WriteBytes(const std::string &path, const std::string &bytes)
-{
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && ok;
-}
-
-std::string ReadBytes(const std::string &path)
-{
-    std::string bytes;
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file)
-        return bytes;
-    char chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, got);
-    fclose(file);
-    return bytes;
-}
 
 class FileCopyTest : public ::testing::Test {
 protected:

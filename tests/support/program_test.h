@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/registry.h"
 
 // A fresh directory under the Windows temp directory, removed afterwards.
@@ -23,8 +24,6 @@ private:
 };
 
 void RemoveTree(const std::string &directory);
-bool WriteBytes(const std::string &path, const std::string &bytes);
-std::string ReadBytes(const std::string &path);
 bool PathExists(const std::string &path);
 // Names of the entries of a directory (without "." and "..").
 std::vector<std::string> ListDir(const std::string &directory);

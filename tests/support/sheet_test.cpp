@@ -26,17 +26,7 @@ void SheetTest::SetUp()
 
     // Device discovery as start-up prepares it, for the driver changes.
     ASSERT_TRUE(CopyDisplayKeysIntoIsolatedMachine());
-    HMODULE ddraw = LoadLibraryA("DDRAW.DLL");
-    ASSERT_NE(nullptr, ddraw);
-    DDrawEntryPoints.DDrawModule = ddraw;
-    DDrawEntryPoints.DirectDrawCreate =
-        reinterpret_cast<DirectDrawCreateFunction>(GetProcAddress(ddraw, "DirectDrawCreate"));
-    DDrawEntryPoints.DirectDrawCreateEx =
-        reinterpret_cast<DirectDrawCreateExFunction>(GetProcAddress(ddraw, "DirectDrawCreateEx"));
-    DDrawEntryPoints.DirectDrawEnumerateA =
-        reinterpret_cast<DirectDrawEnumerateFunction>(GetProcAddress(ddraw, "DirectDrawEnumerateA"));
-    DDrawEntryPoints.DirectDrawEnumerateExA =
-        reinterpret_cast<DirectDrawEnumerateExFunction>(GetProcAddress(ddraw, "DirectDrawEnumerateExA"));
+    ASSERT_EQ(nullptr, LoadDDrawEntryPoints());
     InitCommonControls();
     ResourceModule = GetModuleHandleA(nullptr);
     InstanceWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "KSTCPL", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
@@ -67,8 +57,7 @@ void SheetTest::TearDown()
     if (InstanceWindow)
         DestroyWindow(InstanceWindow);
     ReleaseDirectXObjects();
-    if (DDrawEntryPoints.DDrawModule)
-        FreeLibrary(DDrawEntryPoints.DDrawModule);
+    FreeDDrawEntryPoints();
     ProgramTest::TearDown();
 }
 

@@ -23,24 +23,14 @@ protected:
     {
         ResetProgramState();
         // As start-up resolves them.
-        HMODULE ddraw = LoadLibraryA("DDRAW.DLL");
-        ASSERT_NE(nullptr, ddraw);
-        DDrawEntryPoints.DDrawModule = ddraw;
-        DDrawEntryPoints.DirectDrawCreate =
-            reinterpret_cast<DirectDrawCreateFunction>(GetProcAddress(ddraw, "DirectDrawCreate"));
-        DDrawEntryPoints.DirectDrawCreateEx =
-            reinterpret_cast<DirectDrawCreateExFunction>(GetProcAddress(ddraw, "DirectDrawCreateEx"));
-        DDrawEntryPoints.DirectDrawEnumerateA =
-            reinterpret_cast<DirectDrawEnumerateFunction>(GetProcAddress(ddraw, "DirectDrawEnumerateA"));
-        DDrawEntryPoints.DirectDrawEnumerateExA =
-            reinterpret_cast<DirectDrawEnumerateExFunction>(GetProcAddress(ddraw, "DirectDrawEnumerateExA"));
+        ASSERT_EQ(nullptr, LoadDDrawEntryPoints());
         ASSERT_NE(nullptr, DDrawEntryPoints.DirectDrawCreateEx);
         ASSERT_NE(nullptr, DDrawEntryPoints.DirectDrawEnumerateExA);
     }
     void TearDown() override
     {
         ReleaseDirectXObjects();
-        FreeLibrary(DDrawEntryPoints.DDrawModule);
+        FreeDDrawEntryPoints();
         ResetProgramState();
     }
 };

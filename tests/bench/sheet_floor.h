@@ -1,0 +1,4 @@
+#pragma once
+#define IDD_FLOOR_FIRST 100
+#define IDD_FLOOR_SECOND 101
+#define IDD_FLOOR_THIRD 102
