@@ -3,8 +3,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <tlhelp32.h>
-
 // A table cell: no line breaks, and no bar that would end the cell.
 static std::string Cell(const std::string &text)
 {
@@ -101,25 +99,3 @@ std::string ProductDirectory()
     return ::testing::AssertionSuccess();
 }
 
-bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs)
-{
-    DWORD start = GetTickCount();
-    do {
-        if (condition())
-            return true;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return condition();
-}
-
-int CountProcesses(const char *exeName)
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        count += lstrcmpiA(entry.szExeFile, exeName) == 0;
-    CloseHandle(snapshot);
-    return count;
-}

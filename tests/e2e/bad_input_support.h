@@ -33,9 +33,3 @@ std::string ProductDirectory();  // Windows 2000/XP's
 // Whether a run ended by itself (no hang) and not by a crash: exit codes
 // of 0 and 1 are the program's own, anything else is an exception status.
 ::testing::AssertionResult EndedNormally(const ChildRun &run);
-
-// Waits up to timeoutMs for condition, checking every 50 ms.
-bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs = 20000);
-
-// The number of running processes whose file is exeName.
-int CountProcesses(const char *exeName);

@@ -2,6 +2,7 @@
 
 #include <prsht.h>
 #include <stdlib.h>
+#include <tlhelp32.h>
 
 const char SettingsKey[] = "Software\\Vantrel Software\\Kestrune";
 const char InstallDirectory[] = "C:\\Program Files\\Vantrel Kestrune\\";
@@ -140,4 +141,27 @@ HWND WaitForSheet(DWORD processId)
 void CancelSheet(HWND sheet)
 {
     PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    do {
+        if (condition())
+            return true;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return condition();
+}
+
+int CountProcesses(const char *exeName)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        count += lstrcmpiA(entry.szExeFile, exeName) == 0;
+    CloseHandle(snapshot);
+    return count;
 }

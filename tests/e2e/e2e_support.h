@@ -72,3 +72,9 @@ std::string BuiltKestrune();
 // Cancels the open configuration window of processId.
 void CancelSheet(HWND sheet);
 HWND WaitForSheet(DWORD processId);
+
+// Waits up to timeoutMs for condition, checking every 50 ms.
+bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs = 20000);
+
+// The number of running processes whose file is exeName.
+int CountProcesses(const char *exeName);

@@ -2,37 +2,6 @@
 // from an installation whose path has blanks in it.
 #include "e2e/e2e_support.h"
 
-#include <tlhelp32.h>
-
-namespace {
-
-// Waits up to timeoutMs for condition, checking every 50 ms.
-template <typename Condition>
-bool Eventually(Condition condition, DWORD timeoutMs = 20000)
-{
-    DWORD start = GetTickCount();
-    do {
-        if (condition())
-            return true;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return condition();
-}
-
-int CountProcesses(const char *exeName)
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        count += lstrcmpiA(entry.szExeFile, exeName) == 0;
-    CloseHandle(snapshot);
-    return count;
-}
-
-}  // namespace
-
 class StartSwitch : public EndToEndTest {
 protected:
     void SetUp() override
