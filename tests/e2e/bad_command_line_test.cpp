@@ -25,6 +25,14 @@ enum Outcome {
     WindowOpened,      // an interactive run
 };
 
+// One command line, how its run must end, and the "CurrentDriver" it leaves.
+struct LineCase {
+    const char *Title;
+    std::string Line;
+    Outcome Expected;
+    DWORD Driver;
+};
+
 }  // namespace
 
 class BadCommandLine : public EndToEndTest {
@@ -126,12 +134,7 @@ protected:
 // anywhere in them, and a re-launch passes on only the first four words.
 TEST_F(BadCommandLine, ThirtyTwoKilobyteLines)
 {
-    struct Case {
-        const char *Title;
-        std::string Line;
-        Outcome Expected;
-        DWORD Driver;
-    } cases[] = {
+    const LineCase cases[] = {
         {"\"-dx9\" first, then words to 32 KiB", FillTo(quoted_ + " -dx9"), SilentRunInPlace, 3},
         {"words to 32 KiB, \"-dx7\" at the very end", FillTo(quoted_, LongestLine - 5) + " -dx7", SilentRunInPlace,
          1},
@@ -141,7 +144,7 @@ TEST_F(BadCommandLine, ThirtyTwoKilobyteLines)
         {"one word of 32 KiB, no switch", quoted_ + " " + std::string(LongestLine - quoted_.size() - 1, 'y'),
          WindowOpened, 2},
     };
-    for (const Case &c : cases) {
+    for (const LineCase &c : cases) {
         SCOPED_TRACE(c.Title);
         TearDown();
         SetUp();
@@ -213,12 +216,7 @@ TEST_F(BadCommandLine, OpenQuotesTabsAndFormFeeds)
     std::string tabbed = unquoted;
     tabbed[tabbed.find(' ')] = '\t';  // "C:\Program<TAB>Files\..."
     tabbed[tabbed.find(' ')] = '\f';  // "...\Vantrel<FF>Kestrune\..."
-    struct Case {
-        const char *Title;
-        std::string Line;
-        Outcome Expected;
-        DWORD Driver;
-    } cases[] = {
+    const LineCase cases[] = {
         // The pre-pass takes the path up to ".exe" and drops the lone quote.
         {"the path's quote left open, \"-silentstart\"", "\"" + installed_ + " -silentstart", ReLaunched, 0},
         // The run-time takes the whole open-quoted rest as the program name,
@@ -231,7 +229,7 @@ TEST_F(BadCommandLine, OpenQuotesTabsAndFormFeeds)
         {"tabs and a form feed around \"-dx9\"", quoted_ + "\t\f-dx9\t", SilentRunInPlace, 3},
         {"a tab and a form feed for the path's blanks, \"-silentstart\"", tabbed + " -silentstart", ReLaunched, 0},
     };
-    for (const Case &c : cases) {
+    for (const LineCase &c : cases) {
         SCOPED_TRACE(c.Title);
         TearDown();
         SetUp();
