@@ -8,6 +8,7 @@
 #include "devices/catalogue.h"
 #include "devices/ddraw_entry.h"
 #include "devices/discovery.h"
+#include "devices/discovery_paths.h"
 #include "settings/settings.h"
 #include "startup/command_line.h"
 #include "startup/launch.h"
@@ -100,8 +101,7 @@ static int LoadDirectDraw()
     const char *failure = LoadDDrawEntryPoints();
     if (!failure)
         return 1;
-    ShowMessage(nullptr, failure, "Please install DirectX 7.0 or later", MessageCaption,
-                MB_TASKMODAL | MB_ICONERROR);
+    ReportDeviceFailure(failure, InstallDirectX7Hint);
     return 0;
 }
 
