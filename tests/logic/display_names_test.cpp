@@ -102,6 +102,17 @@ TEST_F(DisplayNames, SuffixesTellPrimarySecondaryAndMultiMonitorDevicesApart)
         {"no primary: entry 0 is the name compared against",
          {{false, "Card"}, {false, "Other"}},
          {"Card (Multi-Monitor 1)", "Other (Multi-Monitor 2)"}},
+        // With two primaries the names are compared against the last
+        // one, and neither primary counts as a secondary.
+        {"two primaries, secondaries named like the first",
+         {{true, "Card A"}, {true, "Card B"}, {false, "Card A"}, {false, "Card A"}},
+         {"Card A (Primary)", "Card B (Primary)", "Card A (Secondary)", "Card A (Secondary)"}},
+        {"two primaries, a secondary named like the last, listed between them",
+         {{true, "Card A"}, {false, "Card B"}, {true, "Card B"}, {false, "Other"}},
+         {"Card A (Primary)", "Card B (Multi-Monitor 1)", "Card B (Primary)", "Other (Multi-Monitor 2)"}},
+        {"two primaries of one name and a single secondary of that name",
+         {{true, "Card"}, {true, "Card"}, {false, "Card"}},
+         {"Card (Primary)", "Card (Primary)", "Card (Secondary)"}},
         {"two Direct3D 9 adapters: two blanks between the parts",
          {{true, "Fake (DX9) "}, {false, "Fake (DX9) "}},
          {"Fake (DX9)  (Primary)", "Fake (DX9)  (Secondary)"}},

@@ -16,3 +16,9 @@ struct ProbeScenario {
     static int Probe_##name(int argc, char **argv);       \
     static ProbeScenario ProbeRegistration_##name(#name, Probe_##name); \
     static int Probe_##name(int argc, char **argv)
+
+// From here on every box the program asks for is still shown, and its
+// caption, text and style (in hex) are first appended to file as one line
+// "caption|text|0xstyle": the style of a box that ends the process is seen
+// nowhere else.
+void RecordBoxStyles(const char *file);

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "probe/probe.h"
+#include "startup/messages.h"
 
 enum { MaxScenarios = 256 };
 static const char *Names[MaxScenarios];
@@ -15,6 +16,23 @@ ProbeScenario::ProbeScenario(const char *name, int (*run)(int, char **))
         Names[Count] = name;
         Runs[Count++] = run;
     }
+}
+
+static const char *StyleFile;
+
+static int WINAPI RecordStyle(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
+{
+    if (FILE *file = fopen(StyleFile, "ab")) {
+        fprintf(file, "%s|%s|0x%x\n", caption, text, style);
+        fclose(file);
+    }
+    return MessageBoxA(owner, text, caption, style);
+}
+
+void RecordBoxStyles(const char *file)
+{
+    StyleFile = file;
+    ShowMessageBox = RecordStyle;
 }
 
 int main(int argc, char **argv)

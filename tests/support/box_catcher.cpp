@@ -1,5 +1,7 @@
 #include "support/box_catcher.h"
 
+#include <algorithm>
+
 #include "startup/messages.h"
 
 static BoxCatcher *Active;
@@ -17,13 +19,22 @@ bool IsMessageBox(HWND window)
     return GetDlgItem(window, BoxTextId) != nullptr && GetDlgItem(window, IDOK) != nullptr;
 }
 
+// Reads a window's text through WM_GETTEXT, which works across processes;
+// false when the window does not answer (it is gone, or hangs).
+static bool ReadWindowText(HWND window, std::string *text)
+{
+    char buffer[4096] = "";
+    bool read = SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
+                                    SMTO_ABORTIFHUNG, 5000, nullptr) != 0;
+    *text = buffer;
+    return read;
+}
+
 std::string MessageBoxText(HWND box)
 {
-    HWND text = GetDlgItem(box, BoxTextId);
-    char buffer[4096] = "";
-    SendMessageTimeoutA(text, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
-                        nullptr);
-    return buffer;
+    std::string text;
+    ReadWindowText(GetDlgItem(box, BoxTextId), &text);
+    return text;
 }
 
 BoxCatcher::BoxCatcher(DWORD processId) : processId_(processId)
@@ -100,6 +111,16 @@ static BOOL CALLBACK CollectBox(HWND window, LPARAM context)
     return TRUE;
 }
 
+// Caption and text of a box, or false when either cannot be read (the box
+// closed meanwhile) or both are still empty (under Wine a box can be found
+// before they are set): it is read again on the next round.
+static bool ReadBox(HWND box, ScreenBox *seen)
+{
+    if (!ReadWindowText(box, &seen->Caption) || !ReadWindowText(GetDlgItem(box, BoxTextId), &seen->Text))
+        return false;
+    return !seen->Caption.empty() || !seen->Text.empty();
+}
+
 void BoxCatcher::Watch()
 {
     std::vector<HWND> handled;
@@ -109,26 +130,31 @@ void BoxCatcher::Watch()
             if (stop_)
                 return;
         }
+        // A box that is gone is forgotten, so that a later box with the
+        // same handle is read too.
+        handled.erase(std::remove_if(handled.begin(), handled.end(), [](HWND box) { return !IsWindow(box); }),
+                      handled.end());
         FoundBoxes found{processId_, {}};
         EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&found));
         for (HWND box : found.Windows) {
-            bool seen = false;
-            for (HWND old : handled)
-                seen = seen || old == box;
-            if (seen && IsWindow(box))
+            if (std::find(handled.begin(), handled.end(), box) != handled.end())
                 continue;
-            char caption[256] = "";
-            SendMessageTimeoutA(box, WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption),
-                                SMTO_ABORTIFHUNG, 5000, nullptr);
-            ScreenBox seenBox{caption, MessageBoxText(box)};
-            // Under Wine a box can be found before its caption and text are
-            // set: read it again on the next round.
-            if (seenBox.Caption.empty() && seenBox.Text.empty())
+            ScreenBox seen;
+            if (!ReadBox(box, &seen))
                 continue;
+            // Recorded before it is dismissed: whoever waits for the box to
+            // close finds it in Boxes() at once.
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                boxes_.push_back(seen);
+            }
             handled.push_back(box);
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            std::lock_guard<std::mutex> lock(mutex_);
-            boxes_.push_back(seenBox);
+            // Sent, so that the next round starts only once the box has
+            // taken its OK. Wine drops a send that times out: then the OK
+            // is posted, to be taken whenever the box's thread gets to it.
+            WPARAM ok = MAKEWPARAM(IDOK, BN_CLICKED);
+            if (!SendMessageTimeoutA(box, WM_COMMAND, ok, 0, SMTO_NORMAL, 10000, nullptr) && IsWindow(box))
+                PostMessageA(box, WM_COMMAND, ok, 0);
         }
         Sleep(20);
     }

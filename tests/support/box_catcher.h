@@ -29,6 +29,8 @@ public:
     ~BoxCatcher();
 
     std::vector<BoxCall> Calls();
+    // Every box is in here before the catcher dismisses it, so it is
+    // already listed when the code that showed it carries on.
     std::vector<ScreenBox> Boxes();
 
     // Waits up to timeoutMs for at least count boxes to have been seen.

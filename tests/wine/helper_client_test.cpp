@@ -269,6 +269,7 @@ protected:
     }
 
     HelperStandIn standIn_;
+    ScratchDir scratch_;
 };
 
 TEST_F(HelperStandInTest, FatalEndsOfTheOpenSequence)
@@ -299,16 +300,22 @@ TEST_F(HelperStandInTest, FatalEndsOfTheOpenSequence)
         {"no helper, silent run", config([](StandInConfig &c) { c.Links = 0; }), nullptr, "1",
          "Unable to connect to OVHELP.SYS or MRKHELP.SYS!", {}},
     };
+    // Unlike the program's other fatal box, these are not task-modal.
+    char style[16];
+    wsprintfA(style, "0x%x", MB_OK | MB_ICONWARNING);
     for (const Case &c : cases) {
         ASSERT_TRUE(standIn_.Configure(c.Config)) << c.What;
         SetEnvironmentVariableA("KAVEL_PATH", c.KavelPath);
-        ChildRun run = RunProbe("SetRedirection", std::string("1 ") + c.Quiet);
+        std::string styles = scratch_ / "styles.txt";
+        DeleteFileA(styles.c_str());
+        ChildRun run = RunProbe("SetRedirection", std::string("1 ") + c.Quiet + " \"" + styles + "\"");
         ASSERT_TRUE(run.Started) << c.What;
         EXPECT_FALSE(run.TimedOut) << c.What;
         EXPECT_EQ(1u, run.ExitCode) << c.What;
         ASSERT_EQ(1u, run.Boxes.size()) << c.What;
         EXPECT_EQ("Fatal Error!", run.Boxes[0].Caption) << c.What;
         EXPECT_EQ(c.Message, run.Boxes[0].Text) << c.What;
+        EXPECT_EQ(std::string("Fatal Error!|") + c.Message + "|" + style + "\n", ReadBytes(styles)) << c.What;
         EXPECT_EQ(c.Codes, standIn_.Codes()) << c.What << ": " << DescribeCodes(standIn_.Codes());
         EXPECT_EQ(0u, standIn_.Report().Redirection) << c.What;
     }
