@@ -199,3 +199,67 @@ TEST_F(BadFiles, ApplyInTheWindowEndsWithTheDllInUseBox)
         }
     }
 }
+
+// The run that was reported: a silent "-dx9" on Windows 98 killed while it
+// copies a large variant leaves its half-written file in the system
+// directory. The next run removes it, although the DLL it asks for is
+// already in place and nothing needs copying.
+TEST_F(BadFiles, WhatAKilledRunLeftTheNextRunRemoves)
+{
+    const char *version = "win98";
+    SaveAFirstRun(version, "-dx8");
+    // 400 MB: time enough to see the copy begin and kill it. It goes
+    // afterwards, and so does any part of a copy that a failure left.
+    struct LargeVariant {
+        std::string Path = std::string(InstallDirectory) + "opengl32.dx9";
+        ~LargeVariant()
+        {
+            DeleteFileA(Path.c_str());
+            for (const std::string &name : TempFilesIn(SystemDirectory()))
+                DeleteFileA((SystemDirectory() + name).c_str());
+        }
+    } large;
+    HANDLE file = CreateFileA(large.Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    bool sized = SetFilePointer(file, 400 << 20, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER && SetEndOfFile(file);
+    CloseHandle(file);
+    ASSERT_TRUE(sized);
+
+    const DWORD Killed = 99;
+    bool copying = false;
+    KestruneRun run;
+    run.Version = version;
+    run.Arguments = "-dx9";
+    run.WhileRunning = [&](DWORD processId) {
+        copying = Eventually([] {
+            for (const std::string &name : TempFilesIn(SystemDirectory())) {
+                WIN32_FILE_ATTRIBUTE_DATA data;
+                if (GetFileAttributesExA((SystemDirectory() + name).c_str(), GetFileExInfoStandard, &data) &&
+                    data.nFileSizeLow > 0)
+                    return true;
+            }
+            return false;
+        });
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
+        TerminateProcess(process, Killed);
+        CloseHandle(process);
+    };
+    ChildRun killed = Run(run);
+    ASSERT_TRUE(copying) << "the copy was not seen";
+    ASSERT_EQ(Killed, killed.ExitCode) << "the run ended before it was killed";
+    std::vector<std::string> left = TempFilesIn(SystemDirectory());
+    ASSERT_FALSE(left.empty()) << "the killed run left nothing";
+    // Killed while it copied, it left the old DLL in place; killed in the
+    // replace, beside it.
+    bool kept = ActiveDll(version) == FileContent("opengl32.dx8");
+    for (const std::string &name : left)
+        kept = kept || ReadBytes(SystemDirectory() + name) == FileContent("opengl32.dx8");
+    EXPECT_TRUE(kept) << "the DirectX 8 DLL is gone";
+
+    ChildRun next = Run(version, "-dx8");
+    ASSERT_TRUE(EndedNormally(next));
+    EXPECT_EQ(0u, next.ExitCode);
+    EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll(version));
+    left = TempFilesIn(SystemDirectory());
+    EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left[0];
+}
