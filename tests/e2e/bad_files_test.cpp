@@ -259,7 +259,10 @@ TEST_F(BadFiles, WhatAKilledRunLeftTheNextRunRemoves)
     ChildRun next = Run(version, "-dx8");
     ASSERT_TRUE(EndedNormally(next));
     EXPECT_EQ(0u, next.ExitCode);
+    EXPECT_EQ(2u, AsDword(Setting("CurrentDriver")));
     EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll(version));
     left = TempFilesIn(SystemDirectory());
     EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left[0];
+    RecordCase("DLL switch", "-dx8 after a -dx9 killed while it copied a variant of 400 MB, on Windows 98", next,
+               "CurrentDriver 2", "old opengl32.dll (DirectX 8) intact, the killed run's temporary file removed");
 }
