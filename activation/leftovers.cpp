@@ -14,7 +14,7 @@ enum { PrefixLength = 4, DigitsLength = 4, ExtensionLength = 3 };
 int FormatLeftoverName(char *out, size_t size, LeftoverKind kind, unsigned number)
 {
     static const char Hex[] = "0123456789ABCDEF";
-    if (kind == LEFTOVER_NONE || size <= LeftoverNameLength)
+    if (kind <= LEFTOVER_NONE || kind > LEFTOVER_EARLIER || size <= LeftoverNameLength)
         return 0;
     memcpy(out, Prefix, PrefixLength);
     for (int i = 0; i < DigitsLength; ++i)
