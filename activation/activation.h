@@ -12,6 +12,6 @@ int FileExists(const char *directory, const char *fileName);
 int FilesMatch(const char *pathA, const char *pathB);
 
 // 1 when destination now holds every byte of source. The copy is written
-// beside destination first and replaces it only when complete, so on 0 the
-// old destination is as it was.
+// beside destination first and replaces it only when complete and on the
+// disk, so on 0 the old destination is as it was.
 int CopyFileContents(const char *source, const char *destination);

@@ -1,6 +1,7 @@
 #include "activation/activation.h"
 #include "activation/file_steps.h"
 #include "activation/helper_client.h"
+#include "activation/leftovers.h"
 #include "settings/settings.h"
 #include "startup/run_state.h"
 #include "startup/text_utils.h"
@@ -26,15 +27,19 @@ int FileExists(const char *directory, const char *fileName)
 }
 
 // Copies sourceName of the install directory to "opengl32.dll" in
-// targetDir unless the two already match.
+// targetDir unless the two already match. What a run killed part way left
+// in targetDir goes first, whatever this switch then does: a DLL it had
+// moved aside comes back, and its other files go.
 static int PutInPlace(const char *sourceName, const char *targetDir)
 {
+    char destination[PathSize];
+    if (!JoinPath(destination, sizeof destination, targetDir, DriverFiles[DestinationFile]))
+        return 0;
+    RemoveLeftovers(targetDir, destination);
     if (!FileExists(AppPaths.InstallDir, sourceName))
         return 0;
     char source[PathSize];
-    char destination[PathSize];
-    if (!JoinPath(source, sizeof source, AppPaths.InstallDir, sourceName) ||
-        !JoinPath(destination, sizeof destination, targetDir, DriverFiles[DestinationFile]))
+    if (!JoinPath(source, sizeof source, AppPaths.InstallDir, sourceName))
         return 0;
     return FilesMatch(source, destination) || CopyFileContents(source, destination);
 }

@@ -124,8 +124,9 @@ static int DestinationWritable(const char *destination)
 
 // Writes the copy into a file of its own beside the destination, so that
 // a failure part way never leaves a truncated "opengl32.dll" behind: the
-// destination is replaced only once every byte is written and the copy is
-// closed.
+// destination is replaced only once every byte is written, on the disk
+// (a rename can reach the disk before the data it names, and a power cut
+// then leaves an empty DLL) and the copy is closed.
 static int CopyIntoTemp(FILE *in, const char *temp)
 {
     FILE *out = fopen(temp, "wb");
@@ -136,7 +137,7 @@ static int CopyIntoTemp(FILE *in, const char *temp)
     char *buffer = (char *)FileStreams.Allocate(CopyBufferSize);
     long size = 0;
     if (buffer != nullptr && StreamSize(in, &size))
-        result = CopyStream(in, out, buffer, size);
+        result = CopyStream(in, out, buffer, size) && PlatformFlushFile(out);
     free(buffer);
     // A close that fails may have lost the last bytes.
     if (FileStreams.Close(out) != 0)

@@ -1,9 +1,30 @@
 #include <windows.h>
 
+#include <io.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "activation/file_steps.h"
+#include "activation/file_steps_win32.h"
+#include "activation/leftovers.h"
 #include "startup/run_state.h"
+#include "startup/text_utils.h"
+
+typedef BOOL(WINAPI *MoveFileExFunction)(LPCSTR, LPCSTR, DWORD);
+
+static BOOL WINAPI MoveFileExAtRunTime(LPCSTR from, LPCSTR to, DWORD flags)
+{
+    MoveFileExFunction moveFileEx =
+        (MoveFileExFunction)(void *)GetProcAddress(GetModuleHandleA("KERNEL32.DLL"), "MoveFileExA");
+    if (moveFileEx == nullptr) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return FALSE;
+    }
+    return moveFileEx(from, to, flags);
+}
+
+const FileStepCalls Kernel32FileSteps = {MoveFileA, MoveFileExAtRunTime, CopyFileA, DeleteFileA, FlushFileBuffers};
+FileStepCalls FileSteps = Kernel32FileSteps;
 
 int PlatformFileExists(const char *path)
 {
@@ -24,60 +45,80 @@ static size_t DirectoryLength(const char *path)
     return length;
 }
 
-// Temporary names are "~kst" and four hex digits, ".tmp": an 8.3 name (the
-// system directory of Windows 9x may have no long names) exactly as long as
-// "opengl32.dll", so that it fits wherever the destination's path fits.
-// GetTempFileNameA is no use here: it wants its directory 14 characters
-// shorter than MAX_PATH, and the destination's may be longer.
-enum { TempNameLength = 12, TempNameTries = 0x10000 };
-
-int PlatformCreateTempBeside(const char *path, char *tempPath, size_t size)
+// Tries names of the given kind beside path until attempt takes one. An
+// attempt fails with ERROR_FILE_EXISTS or ERROR_ALREADY_EXISTS when the
+// name is taken; any other failure ends the search. GetTempFileNameA is no
+// use here: it wants its directory 14 characters shorter than MAX_PATH, and
+// the destination's may be longer.
+static int TakeNameBeside(const char *path, LeftoverKind kind, int (*attempt)(const char *name, const char *path),
+                          char *out, size_t size)
 {
     size_t directory = DirectoryLength(path);
-    if (size == 0 || directory + TempNameLength >= size)
+    if (size == 0 || directory + LeftoverNameLength >= size)
         return 0;
     unsigned start = (unsigned)(GetTickCount() ^ GetCurrentProcessId());
-    for (unsigned i = 0; i < TempNameTries; ++i) {
-        memcpy(tempPath, path, directory);
-        wsprintfA(tempPath + directory, "~kst%04X.tmp", (start + i) & 0xFFFF);
-        HANDLE file = CreateFileA(tempPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
+    for (unsigned i = 0; i < LeftoverNumbers; ++i) {
+        memcpy(out, path, directory);
+        FormatLeftoverName(out + directory, size - directory, kind, start + i);
+        if (attempt(out, path))
             return 1;
-        }
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             break;  // a missing directory, a full disk: another name will not help
     }
-    tempPath[0] = '\0';
+    out[0] = '\0';
     return 0;
 }
 
-// Windows 9x has MoveFileExA only as a stub that fails, and its MoveFileA
-// does not replace an existing file: the old file is moved aside to a
-// name of its own, the new one moved in, and the old one moved back when
-// that fails.
-static int ReplaceOnWindows9x(const char *destination, const char *replacement)
+static int CreateNew(const char *name, const char *path)
 {
-    if (GetFileAttributesA(destination) == INVALID_FILE_ATTRIBUTES)
-        return MoveFileA(replacement, destination) != 0;
-    char backup[PathSize];
-    if (!PlatformCreateTempBeside(destination, backup, sizeof backup))
+    HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return 0;
-    DeleteFileA(backup);
-    if (!MoveFileA(destination, backup))
-        return 0;
-    if (!MoveFileA(replacement, destination)) {
-        MoveFileA(backup, destination);
-        return 0;
-    }
-    DeleteFileA(backup);
+    CloseHandle(file);
     return 1;
 }
 
-// Looked up at run time, so that the program imports nothing that a
-// Windows 95 KERNEL32 may lack.
-typedef BOOL(WINAPI *MoveFileExFunction)(LPCSTR, LPCSTR, DWORD);
+int PlatformCreateTempBeside(const char *path, char *tempPath, size_t size)
+{
+    return TakeNameBeside(path, LEFTOVER_NEW, CreateNew, tempPath, size);
+}
+
+int PlatformFlushFile(FILE *file)
+{
+    if (fflush(file) != 0)
+        return 0;
+    HANDLE handle = (HANDLE)_get_osfhandle(_fileno(file));
+    return handle != INVALID_HANDLE_VALUE && FileSteps.FlushFileBuffers(handle) != 0;
+}
+
+static int MoveAside(const char *name, const char *path)
+{
+    return FileSteps.MoveFileA(path, name) != 0;
+}
+
+// Windows 9x has MoveFileExA only as a stub that fails, and its MoveFileA
+// does not replace an existing file: the old file is moved aside to an
+// old-DLL name, the new one moved in, and the old one moved back when that
+// fails. Whatever call fails, an "opengl32.dll" is there afterwards: when
+// the move back fails too, a copy of the old one takes its place, and when
+// even that fails the moved-aside file is what the next switch puts back.
+static int ReplaceOnWindows9x(const char *destination, const char *replacement)
+{
+    if (GetFileAttributesA(destination) == INVALID_FILE_ATTRIBUTES)
+        return FileSteps.MoveFileA(replacement, destination) != 0;
+    char aside[PathSize];
+    if (!TakeNameBeside(destination, LEFTOVER_OLD, MoveAside, aside, sizeof aside))
+        return 0;
+    if (FileSteps.MoveFileA(replacement, destination)) {
+        // An old DLL that cannot be deleted now is left for the next switch.
+        FileSteps.DeleteFileA(aside);
+        return 1;
+    }
+    if (!FileSteps.MoveFileA(aside, destination) && FileSteps.CopyFileA(aside, destination, TRUE))
+        FileSteps.DeleteFileA(aside);
+    return 0;
+}
 
 int PlatformReplaceFile(const char *destination, const char *replacement)
 {
@@ -90,15 +131,44 @@ int PlatformReplaceFile(const char *destination, const char *replacement)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return 0;
     if (OsKind.IsNT4 || OsKind.IsNT5OrLater) {
-        MoveFileExFunction moveFileEx =
-            (MoveFileExFunction)(void *)GetProcAddress(GetModuleHandleA("KERNEL32.DLL"), "MoveFileExA");
-        if (moveFileEx != nullptr)
-            return moveFileEx(replacement, destination, MOVEFILE_REPLACE_EXISTING) != 0;
+        // Written through, so that the new name is on the disk once the
+        // call returns, after the data that was flushed before it.
+        if (FileSteps.MoveFileExA(replacement, destination, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 1;
+        if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
+            return 0;
     }
     return ReplaceOnWindows9x(destination, replacement);
 }
 
+int PlatformMoveFile(const char *path, const char *destination)
+{
+    return FileSteps.MoveFileA(path, destination) != 0;
+}
+
 int PlatformRemoveFile(const char *path)
 {
-    return DeleteFileA(path) != 0 || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
+    return FileSteps.DeleteFileA(path) != 0 || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
+}
+
+int PlatformListFiles(const char *directory, const char *pattern, int (*visit)(const char *name, void *context),
+                      void *context)
+{
+    char search[PathSize];
+    if (!JoinPath(search, sizeof search, directory, pattern))
+        return 0;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(search, &found);
+    if (find == INVALID_HANDLE_VALUE) {
+        // Nothing matching is a directory listed (NT and Windows 9x say so
+        // with different codes).
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES;
+    }
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !visit(found.cFileName, context))
+            break;
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return 1;
 }

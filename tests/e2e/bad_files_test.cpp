@@ -1,5 +1,5 @@
 // The files of a DLL switch going wrong under the program: the destination
-// "opengl32.dll" held open by an application or read-only, the product
+// "opengl32.dll" held open or loaded by an application, or read-only, the product
 // directory missing, the variant unreadable once its existence was checked.
 // In every case the old "opengl32.dll" stays as it was and no temporary file
 // is left beside it.
@@ -21,6 +21,7 @@ const char *const DllInUse =
 enum Fault {
     HeldExclusively,   // an application opened it with share mode 0
     HeldForReading,    // an application shares it for reading only
+    Loaded,            // an application loaded it with LoadLibraryA
     ReadOnly,          // the file's read-only attribute
     NoProductDir,      // the product directory is gone
     VariantHeld,       // the variant exists but cannot be opened
@@ -35,11 +36,19 @@ struct FaultCase {
 const FaultCase FaultCases[] = {
     {"the destination held open (share mode 0)", HeldExclusively},
     {"the destination held open, shared for reading", HeldForReading},
+    {"the destination loaded by an application (LoadLibraryA)", Loaded},
     {"a read-only destination", ReadOnly},
     {"the product directory missing", NoProductDir},
     {"the variant held open (share mode 0) after its existence was checked", VariantHeld},
     {"the variant missing", VariantMissing},
 };
+
+// What "opengl32.dll" is for the loaded case: a real DLL, one of the tests'
+// own, in place of the first run's DirectX 8 file.
+std::string LoadedDll()
+{
+    return ReadBytes(TestProgramDir() + "fake_d3d9.dll");
+}
 
 }  // namespace
 
@@ -78,6 +87,9 @@ protected:
         case NoProductDir:
             RemoveTree(ProductDirectory());
             break;
+        case Loaded:
+            EXPECT_TRUE(WriteBytes(destination, LoadedDll()));
+            return std::unique_ptr<FileHolder>(new FileHolder(destination, HOLD_LOADED));
         case VariantHeld:
             return std::unique_ptr<FileHolder>(new FileHolder(variant, false));
         case VariantMissing:
@@ -93,7 +105,8 @@ protected:
             EXPECT_FALSE(PathExists(ProductDirectory())) << "nothing made in its place";
             return;
         }
-        EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll(version)) << "the old opengl32.dll";
+        EXPECT_TRUE(ActiveDll(version) == (fault == Loaded ? LoadedDll() : FileContent("opengl32.dx8")))
+            << "the old opengl32.dll";
         std::vector<std::string> temps = TempFilesIn(DestinationDir(version));
         EXPECT_TRUE(temps.empty()) << temps.size() << " temporary files, the first " << temps[0];
     }
@@ -129,10 +142,10 @@ TEST_F(BadFiles, ASilentSwitchLeavesTheOldDllWhole)
             ExpectOldDllKept(version, c.What);
             if (nt)
                 EXPECT_EQ(0u, Helper().Report().Redirection) << "no redirection to a DLL not in place";
+            std::string kept = c.What == Loaded ? "the loaded opengl32.dll intact" : "old opengl32.dll (DirectX 8) intact";
             RecordCase("DLL switch", title, run, "CurrentDriver 3",
                        c.What == NoProductDir ? "no opengl32.dll, no directory made, no temporary file"
-                                              : std::string("old opengl32.dll (DirectX 8) intact, no temporary file") +
-                                                    (nt ? ", redirection not switched on" : ""));
+                                              : kept + ", no temporary file" + (nt ? ", redirection not switched on" : ""));
         }
     }
 }
@@ -185,4 +198,71 @@ TEST_F(BadFiles, ApplyInTheWindowEndsWithTheDllInUseBox)
                        "old opengl32.dll (DirectX 8) intact, no temporary file");
         }
     }
+}
+
+// The run that was reported: a silent "-dx9" on Windows 98 killed while it
+// copies a large variant leaves its half-written file in the system
+// directory. The next run removes it, although the DLL it asks for is
+// already in place and nothing needs copying.
+TEST_F(BadFiles, WhatAKilledRunLeftTheNextRunRemoves)
+{
+    const char *version = "win98";
+    SaveAFirstRun(version, "-dx8");
+    // 400 MB: time enough to see the copy begin and kill it. It goes
+    // afterwards, and so does any part of a copy that a failure left.
+    struct LargeVariant {
+        std::string Path = std::string(InstallDirectory) + "opengl32.dx9";
+        ~LargeVariant()
+        {
+            DeleteFileA(Path.c_str());
+            for (const std::string &name : TempFilesIn(SystemDirectory()))
+                DeleteFileA((SystemDirectory() + name).c_str());
+        }
+    } large;
+    HANDLE file = CreateFileA(large.Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    bool sized = SetFilePointer(file, 400 << 20, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER && SetEndOfFile(file);
+    CloseHandle(file);
+    ASSERT_TRUE(sized);
+
+    const DWORD Killed = 99;
+    bool copying = false;
+    KestruneRun run;
+    run.Version = version;
+    run.Arguments = "-dx9";
+    run.WhileRunning = [&](DWORD processId) {
+        copying = Eventually([] {
+            for (const std::string &name : TempFilesIn(SystemDirectory())) {
+                WIN32_FILE_ATTRIBUTE_DATA data;
+                if (GetFileAttributesExA((SystemDirectory() + name).c_str(), GetFileExInfoStandard, &data) &&
+                    data.nFileSizeLow > 0)
+                    return true;
+            }
+            return false;
+        });
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
+        TerminateProcess(process, Killed);
+        CloseHandle(process);
+    };
+    ChildRun killed = Run(run);
+    ASSERT_TRUE(copying) << "the copy was not seen";
+    ASSERT_EQ(Killed, killed.ExitCode) << "the run ended before it was killed";
+    std::vector<std::string> left = TempFilesIn(SystemDirectory());
+    ASSERT_FALSE(left.empty()) << "the killed run left nothing";
+    // Killed while it copied, it left the old DLL in place; killed in the
+    // replace, beside it.
+    bool kept = ActiveDll(version) == FileContent("opengl32.dx8");
+    for (const std::string &name : left)
+        kept = kept || ReadBytes(SystemDirectory() + name) == FileContent("opengl32.dx8");
+    EXPECT_TRUE(kept) << "the DirectX 8 DLL is gone";
+
+    ChildRun next = Run(version, "-dx8");
+    ASSERT_TRUE(EndedNormally(next));
+    EXPECT_EQ(0u, next.ExitCode);
+    EXPECT_EQ(2u, AsDword(Setting("CurrentDriver")));
+    EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll(version));
+    left = TempFilesIn(SystemDirectory());
+    EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left[0];
+    RecordCase("DLL switch", "-dx8 after a -dx9 killed while it copied a variant of 400 MB, on Windows 98", next,
+               "CurrentDriver 2", "old opengl32.dll (DirectX 8) intact, the killed run's temporary file removed");
 }

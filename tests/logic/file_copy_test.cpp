@@ -4,8 +4,6 @@
 // in through FileStreams. Portable: it runs under Wine and natively.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "startup/run_state.h"
 #include "support/file_bytes.h"
 #include "support/program_state.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -66,43 +65,27 @@ void *FakeAllocate(size_t size)
     return Log.FailAllocate ? nullptr : StdioFileStreams.Allocate(size);
 }
 
-namespace fs = std::filesystem;
-
 class FileCopyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetProgramState();
-        static int counter;
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = fs::temp_directory_path() / ("kst-copy-" + std::to_string(stamp) + "-" + std::to_string(++counter));
-        fs::create_directories(dir_);
         Log = StreamLog();
         FileStreams = {FakeRead, FakeWrite, FakeClose, FakeAllocate};
-        a_ = Path("a.bin");
-        b_ = Path("b.bin");
+        a_ = dir_ / "a.bin";
+        b_ = dir_ / "b.bin";
     }
 
     void TearDown() override
     {
         FileStreams = StdioFileStreams;
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
         ResetProgramState();
     }
 
-    std::string Path(const char *name) const { return (dir_ / name).string(); }
+    std::string Path(const char *name) const { return dir_ / name; }
+    std::vector<std::string> Names() const { return dir_.Names(); }
 
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry &entry : fs::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir_;
+    TempFolder dir_{"kst-copy-"};
     std::string a_, b_;
 };
 
@@ -240,7 +223,7 @@ TEST_F(FileCopyTest, CopyFailsWithoutSourceOrDestinationDirectory)
     EXPECT_EQ("old", ReadBytes(b_));
 
     ASSERT_TRUE(WriteBytes(a_, "new"));
-    std::string inMissingDir = (dir_ / "no such dir" / "opengl32.dll").string();
+    std::string inMissingDir = dir_ / "no such dir/opengl32.dll";
     EXPECT_EQ(0, CopyFileContents(a_.c_str(), inMissingDir.c_str()));
     EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names());
 }
@@ -250,7 +233,7 @@ TEST_F(FileCopyTest, EmptySourceEmptiesTheDestination)
     ASSERT_TRUE(WriteBytes(a_, ""));
     ASSERT_TRUE(WriteBytes(b_, "old bytes"));
     EXPECT_EQ(1, CopyFileContents(a_.c_str(), b_.c_str()));
-    EXPECT_TRUE(fs::exists(b_));
+    EXPECT_TRUE(std::filesystem::exists(b_));
     EXPECT_EQ("", ReadBytes(b_));
     EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names());
 }

@@ -1,14 +1,18 @@
 // The file-system steps of the safe replace for the native build, so that
-// the comparison and copy run under the sanitizers: rename(2) replaces in
-// one step, as MoveFileExA does on NT.
+// the comparison, copy and clean-up run under the sanitizers: rename(2)
+// replaces in one step, as MoveFileExA does on NT.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "activation/file_steps.h"
+#include "activation/leftovers.h"
+#include "startup/text_utils.h"
 
 int PlatformFileExists(const char *path)
 {
@@ -20,11 +24,11 @@ int PlatformCreateTempBeside(const char *path, char *tempPath, size_t size)
 {
     const char *slash = strrchr(path, '/');
     size_t directory = slash ? (size_t)(slash - path) + 1 : 0;
-    if (size == 0 || directory + 12 >= size)
+    if (size == 0 || directory + LeftoverNameLength >= size)
         return 0;
-    for (unsigned i = 0; i < 0x10000; ++i) {
+    for (unsigned i = 0; i < LeftoverNumbers; ++i) {
         memcpy(tempPath, path, directory);
-        snprintf(tempPath + directory, size - directory, "~kst%04X.tmp", (getpid() + i) & 0xFFFF);
+        FormatLeftoverName(tempPath + directory, size - directory, LEFTOVER_NEW, (unsigned)getpid() + i);
         int file = open(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (file >= 0) {
             close(file);
@@ -37,12 +41,44 @@ int PlatformCreateTempBeside(const char *path, char *tempPath, size_t size)
     return 0;
 }
 
+int PlatformFlushFile(FILE *file)
+{
+    return fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
 int PlatformReplaceFile(const char *destination, const char *replacement)
 {
     return rename(replacement, destination) == 0;
 }
 
+// link(2) fails when destination exists, as MoveFileA does.
+int PlatformMoveFile(const char *path, const char *destination)
+{
+    if (link(path, destination) != 0)
+        return 0;
+    unlink(path);
+    return 1;
+}
+
 int PlatformRemoveFile(const char *path)
 {
     return unlink(path) == 0 || errno == ENOENT;
+}
+
+int PlatformListFiles(const char *directory, const char *pattern, int (*visit)(const char *name, void *context),
+                      void *context)
+{
+    DIR *listing = opendir(directory);
+    if (listing == nullptr)
+        return 0;
+    for (struct dirent *entry = readdir(listing); entry != nullptr; entry = readdir(listing)) {
+        char path[4096];
+        if (fnmatch(pattern, entry->d_name, FNM_CASEFOLD) != 0 ||
+            !JoinPath(path, sizeof path, directory, entry->d_name) || !PlatformFileExists(path))
+            continue;
+        if (!visit(entry->d_name, context))
+            break;
+    }
+    closedir(listing);
+    return 1;
 }

@@ -1,14 +1,16 @@
 // Start-up values of the activation subsystem's process-wide variables:
-// the stream and device calls back to the real ones, the helper client
+// the stream, file-step and device calls back to the real ones, the helper client
 // closed again (a device a test opened is closed through the calls that
 // opened it, so a fake handle never reaches CloseHandle).
 #include "activation/file_copy.h"
+#include "activation/file_steps_win32.h"
 #include "activation/helper_device.h"
 #include "support/program_state.h"
 
 static void ResetActivation()
 {
     FileStreams = StdioFileStreams;
+    FileSteps = Kernel32FileSteps;
     if (HelperClient.Opened && HelperClient.DeviceHandle != INVALID_HANDLE_VALUE)
         HelperDevice.CloseHandle(HelperClient.DeviceHandle);
     HelperClient = {};

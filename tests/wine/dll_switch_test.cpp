@@ -15,6 +15,7 @@
 #include "startup/text_utils.h"
 #include "support/file_holder.h"
 #include "support/helper_standin.h"
+#include "support/process.h"
 #include "support/program_test.h"
 
 namespace {
@@ -54,14 +55,60 @@ protected:
         return path;
     }
 
+    // An application that has the DLL in directory open or loaded keeps
+    // it: the switch fails, and the file stays as it was with nothing left
+    // beside it, whether others may read it or not, and when it is mapped
+    // as a DLL's image.
+    void ExpectHeldDestinationKept(const std::string &directory)
+    {
+        const std::string dll = ReadBytes(TestProgramDir() + "fake_d3d9.dll");
+        ASSERT_FALSE(dll.empty()) << "a DLL of the tests' own";
+        const struct {
+            HoldMode Mode;
+            const char *What;
+            const std::string &Bytes;
+        } cases[] = {
+            {HOLD_EXCLUSIVE, "open with share mode 0", OriginalBytes},
+            {HOLD_SHARE_READ, "open, shared for reading", OriginalBytes},
+            {HOLD_LOADED, "loaded with LoadLibraryA", dll},
+        };
+        std::string destination = directory + "opengl32.dll";
+        for (const auto &c : cases) {
+            ASSERT_TRUE(WriteBytes(destination, c.Bytes)) << c.What;
+            {
+                FileHolder holder(destination, c.Mode);
+                ASSERT_TRUE(holder.Holding()) << c.What;
+                EXPECT_EQ(0, ActivateDriver(DRIVER_DX9)) << c.What;
+            }
+            EXPECT_TRUE(ReadBytes(destination) == c.Bytes) << c.What;
+            EXPECT_EQ(Names{"opengl32.dll"}, ListDir(directory)) << c.What;
+        }
+    }
+
+    // Files of the program's own name patterns, and one that only looks
+    // like them, in directory beside its DLL. A new file that a concurrent
+    // run still writes cannot be deleted, and must not fail the switch.
+    void ExpectLeftoversRemovedBy(uint32_t type, const std::string &directory)
+    {
+        const char *const leftovers[] = {"~kst1A2B.new", "~kst0C3D.old", "~kstE4F5.tmp", "~kst12345.new"};
+        for (const char *name : leftovers)
+            ASSERT_TRUE(WriteBytes(directory + name, name));
+        ASSERT_TRUE(WriteBytes(directory + "~kst6789.new", "being written"));
+        FileHolder writer(directory + "~kst6789.new", HOLD_SHARE_READ);
+        ASSERT_TRUE(writer.Holding());
+        EXPECT_EQ(1, ActivateDriver(type)) << "type " << type;
+        EXPECT_TRUE(ReadBytes(directory + "opengl32.dll") == VariantBytes(type)) << "type " << type;
+        EXPECT_EQ((Names{"opengl32.dll", "~kst12345.new", "~kst6789.new"}), ListDir(directory)) << "type " << type;
+    }
+
+    static const std::string &VariantBytes(uint32_t type)
+    {
+        static const std::string *const bytes[] = {&SystemBytes, &Dx7Bytes, &Dx8Bytes, &Dx9Bytes};
+        return *bytes[type];
+    }
+
     std::string install_, system_, product_;
 };
-
-const std::string &VariantBytes(uint32_t type)
-{
-    static const std::string *const bytes[] = {&SystemBytes, &Dx7Bytes, &Dx8Bytes, &Dx9Bytes};
-    return *bytes[type];
-}
 
 KST_VERSION_FIXTURE(DllSwitchOnWin98, DllSwitchTest, "win98");
 
@@ -105,19 +152,32 @@ TEST_F(DllSwitchOnWin98, MissingSourceTouchesNothing)
     }
 }
 
-// An application that has the DLL loaded keeps it: the switch fails and
-// the file stays as it was, whether others may read it or not.
 TEST_F(DllSwitchOnWin98, DestinationHeldByAnotherProcessIsKept)
 {
-    for (bool shareRead : {false, true}) {
-        {
-            FileHolder holder(system_ + "opengl32.dll", shareRead);
-            ASSERT_TRUE(holder.Holding());
-            EXPECT_EQ(0, ActivateDriver(DRIVER_DX9)) << "shareRead " << shareRead;
-        }
-        EXPECT_EQ(OriginalBytes, ReadBytes(system_ + "opengl32.dll")) << "shareRead " << shareRead;
-        EXPECT_EQ(Names{"opengl32.dll"}, ListDir(system_)) << "shareRead " << shareRead;
-    }
+    ExpectHeldDestinationKept(system_);
+}
+
+// Every switch begins with what a killed run left, whether the DLL then
+// already matches (DirectX 8), is copied (DirectX 9) or is the saved system
+// DLL (disabled).
+TEST_F(DllSwitchOnWin98, EverySwitchFirstRemovesLeftovers)
+{
+    ASSERT_TRUE(WriteBytes(system_ + "opengl32.dll", Dx8Bytes));
+    for (uint32_t type : {DRIVER_DX8, DRIVER_DX9, DRIVER_DISABLED})
+        ExpectLeftoversRemovedBy(type, system_);
+}
+
+// A run killed between the two moves of the Windows 9x replace left no
+// "opengl32.dll", only the old one moved aside: it is back even when this
+// switch then fails.
+TEST_F(DllSwitchOnWin98, AMissingDllComesBackBeforeAnythingElse)
+{
+    ASSERT_TRUE(MoveFileA((system_ + "opengl32.dll").c_str(), (system_ + "~kst0C3D.old").c_str()));
+    ASSERT_TRUE(WriteBytes(system_ + "~kst1A2B.new", "half a new DLL"));
+    ASSERT_TRUE(DeleteFileA((install_ + "opengl32.dx9").c_str()));
+    EXPECT_EQ(0, ActivateDriver(DRIVER_DX9)) << "no variant";
+    EXPECT_EQ(OriginalBytes, ReadBytes(system_ + "opengl32.dll"));
+    EXPECT_EQ(Names{"opengl32.dll"}, ListDir(system_));
 }
 
 // A destination that already matches is not opened for writing, so a DLL
@@ -290,6 +350,22 @@ TEST_F(DllSwitchWithHelperTest, DisabledOnlySwitchesTheRedirectionOff)
     EXPECT_EQ(Dx7Bytes, ReadBytes(product_ + "opengl32.dll")) << "disabling touches no file";
     ExpectSystemDirUntouched();
     EXPECT_EQ(OpenedThen({0x2320E8, 0x2320EC}), standIn_.Codes()) << DescribeCodes(standIn_.Codes());
+}
+
+TEST_F(DllSwitchWithHelperTest, DestinationHeldByAnotherProcessIsKept)
+{
+    ASSERT_TRUE(WriteBytes(product_ + "opengl32.dll", OriginalBytes));
+    ExpectHeldDestinationKept(product_);
+    ExpectSystemDirUntouched();
+    EXPECT_EQ(std::vector<uint32_t>{}, standIn_.Codes()) << DescribeCodes(standIn_.Codes());
+}
+
+TEST_F(DllSwitchWithHelperTest, EverySwitchFirstRemovesLeftovers)
+{
+    ASSERT_TRUE(WriteBytes(product_ + "opengl32.dll", Dx8Bytes));
+    for (uint32_t type : {DRIVER_DX8, DRIVER_DX9})
+        ExpectLeftoversRemovedBy(type, product_);
+    ExpectSystemDirUntouched();
 }
 
 // Whatever fails, the redirection is not switched and nothing is left over.

@@ -3,13 +3,19 @@
 // the copy (a race that cannot be timed from outside the process, so the
 // deletion happens inside it, right after the comparison closes the
 // variant), and a read-only "opengl32.dll". The old DLL stays whole and
-// nothing is left beside it, on both families.
+// nothing is left beside it, on both families. Then each call of the
+// replace failing in turn (through FileSteps, as the file system fails
+// them only on a broken disk): an "opengl32.dll" is always there after it.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activation/activation.h"
 #include "activation/file_copy.h"
 #include "activation/file_steps.h"
+#include "activation/file_steps_win32.h"
+#include "activation/leftovers.h"
 #include "settings/settings.h"
 #include "startup/os_kind.h"
 #include "startup/run_state.h"
@@ -138,6 +144,202 @@ TEST_F(FileFaultsWithHelper, TheVariantVanishesBetweenTheCheckAndTheCopy)
 TEST_F(FileFaultsWithHelper, AReadOnlyDestinationIsKept)
 {
     ReadOnlyDestinationIsKept();
+}
+
+// The calls of a copy and replace, told apart by the names they are given.
+enum Step {
+    FLUSH,        // the new file's data to the disk
+    MOVE_ASIDE,   // Windows 9x: the old DLL to an old-DLL name
+    MOVE_IN,      // Windows 9x: the new file to "opengl32.dll"
+    MOVE_BACK,    // Windows 9x: the old DLL back
+    COPY_BACK,    // Windows 9x: a copy of the old DLL to "opengl32.dll"
+    DELETE_OLD,   // Windows 9x: the moved-aside old DLL
+    REPLACE,      // NT: MoveFileExA of the new file over the old one
+    REMOVE_NEW,   // the new file, after a failure
+    OTHER_STEP,
+};
+
+void PrintTo(Step step, std::ostream *out)
+{
+    static const char *const Names[] = {"FLUSH",     "MOVE_ASIDE", "MOVE_IN",    "MOVE_BACK", "COPY_BACK",
+                                        "DELETE_OLD", "REPLACE",    "REMOVE_NEW", "OTHER_STEP"};
+    *out << Names[step];
+}
+
+struct StepLog {
+    std::vector<Step> Steps;
+    std::vector<Step> Failing;  // these fail with ERROR_ACCESS_DENIED
+    DWORD ReplaceFlags = 0;
+    DWORD FlushedSize = 0;  // what the file held when it was flushed
+};
+StepLog Calls;
+
+const char *BaseName(const char *path)
+{
+    const char *slash = strrchr(path, '\\');
+    return slash ? slash + 1 : path;
+}
+
+LeftoverKind KindOf(const char *path)
+{
+    return LeftoverKindOf(BaseName(path));
+}
+
+bool IsDll(const char *path)
+{
+    return EqualsIgnoringCase(BaseName(path), "opengl32.dll");
+}
+
+bool Happens(Step step)
+{
+    Calls.Steps.push_back(step);
+    for (Step failing : Calls.Failing) {
+        if (failing == step) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+    }
+    return true;
+}
+
+BOOL WINAPI LoggedMoveFile(LPCSTR from, LPCSTR to)
+{
+    Step step = OTHER_STEP;
+    if (IsDll(from) && KindOf(to) == LEFTOVER_OLD)
+        step = MOVE_ASIDE;
+    else if (KindOf(from) == LEFTOVER_NEW && IsDll(to))
+        step = MOVE_IN;
+    else if (KindOf(from) == LEFTOVER_OLD && IsDll(to))
+        step = MOVE_BACK;
+    return Happens(step) && Kernel32FileSteps.MoveFileA(from, to);
+}
+
+BOOL WINAPI LoggedMoveFileEx(LPCSTR from, LPCSTR to, DWORD flags)
+{
+    Calls.ReplaceFlags = flags;
+    return Happens(REPLACE) && Kernel32FileSteps.MoveFileExA(from, to, flags);
+}
+
+BOOL WINAPI LoggedCopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists)
+{
+    Step step = KindOf(from) == LEFTOVER_OLD && IsDll(to) ? COPY_BACK : OTHER_STEP;
+    return Happens(step) && Kernel32FileSteps.CopyFileA(from, to, failIfExists);
+}
+
+BOOL WINAPI LoggedDeleteFile(LPCSTR path)
+{
+    LeftoverKind kind = KindOf(path);
+    Step step = kind == LEFTOVER_OLD ? DELETE_OLD : kind == LEFTOVER_NEW ? REMOVE_NEW : OTHER_STEP;
+    return Happens(step) && Kernel32FileSteps.DeleteFileA(path);
+}
+
+BOOL WINAPI LoggedFlush(HANDLE file)
+{
+    Calls.FlushedSize = GetFileSize(file, nullptr);
+    return Happens(FLUSH) && Kernel32FileSteps.FlushFileBuffers(file);
+}
+
+const FileStepCalls LoggedFileSteps = {LoggedMoveFile, LoggedMoveFileEx, LoggedCopyFile, LoggedDeleteFile, LoggedFlush};
+
+typedef std::vector<std::pair<LeftoverKind, std::string>> Leftovers;  // kind and content
+
+struct ReplaceCase {
+    const char *What;
+    std::vector<Step> Failing;
+    int Result;
+    std::vector<Step> Steps;
+    const std::string *Dll;  // what "opengl32.dll" holds after it; null: there is none
+    Leftovers Left;
+};
+
+class ReplaceFaultsTest : public FileFaultsTest {
+protected:
+    // The directory after the copy: "opengl32.dll" and each file beside it.
+    void ExpectState(const ReplaceCase &c)
+    {
+        std::string dll = target_ + "opengl32.dll";
+        if (c.Dll == nullptr)
+            EXPECT_FALSE(PathExists(dll)) << c.What;
+        else
+            EXPECT_TRUE(ReadBytes(dll) == *c.Dll) << c.What << ": opengl32.dll holds " << ReadBytes(dll).size()
+                                                  << " bytes";
+        Leftovers left;
+        for (const std::string &name : ListDir(target_)) {
+            if (name != "opengl32.dll")
+                left.push_back({LeftoverKindOf(name.c_str()), ReadBytes(target_ + name)});
+        }
+        EXPECT_TRUE(left == c.Left) << c.What << ": " << left.size() << " files beside opengl32.dll";
+    }
+
+    void Copy(const ReplaceCase &c)
+    {
+        ASSERT_TRUE(WriteBytes(target_ + "opengl32.dll", OldDll));
+        Calls = StepLog();
+        Calls.Failing = c.Failing;
+        FileSteps = LoggedFileSteps;
+        EXPECT_EQ(c.Result, CopyFileContents(Doomed.c_str(), (target_ + "opengl32.dll").c_str())) << c.What;
+        FileSteps = Kernel32FileSteps;
+        EXPECT_EQ(c.Steps, Calls.Steps) << c.What;
+        EXPECT_EQ(Variant.size(), Calls.FlushedSize) << c.What << ": flushed before every byte was written";
+        ExpectState(c);
+    }
+};
+
+KST_VERSION_FIXTURE(ReplaceFaultsOnWin98, ReplaceFaultsTest, "win98");
+KST_VERSION_FIXTURE(ReplaceFaultsOnWinXP, ReplaceFaultsTest, "winxp");
+
+// Windows 9x: each call of the replace fails in turn (the move back only
+// runs when the move in failed, the copy back only when both did). Only
+// when the move in, the move back and the copy back all fail is there no
+// "opengl32.dll"; the old one then waits beside it, and the next switch
+// puts it back. Whatever happened, the next switch ends with the variant
+// in place and nothing left over.
+TEST_F(ReplaceFaultsOnWin98, EveryFailingCallStillLeavesTheDll)
+{
+    const std::string *old = &OldDll, *variant = &Variant;
+    const ReplaceCase cases[] = {
+        {"nothing fails", {}, 1, {FLUSH, MOVE_ASIDE, MOVE_IN, DELETE_OLD}, variant, {}},
+        {"the flush fails", {FLUSH}, 0, {FLUSH, REMOVE_NEW}, old, {}},
+        {"moving the old DLL aside fails", {MOVE_ASIDE}, 0, {FLUSH, MOVE_ASIDE, REMOVE_NEW}, old, {}},
+        {"moving the new DLL in fails", {MOVE_IN}, 0, {FLUSH, MOVE_ASIDE, MOVE_IN, MOVE_BACK, REMOVE_NEW}, old, {}},
+        {"moving in and moving back fail",
+         {MOVE_IN, MOVE_BACK},
+         0,
+         {FLUSH, MOVE_ASIDE, MOVE_IN, MOVE_BACK, COPY_BACK, DELETE_OLD, REMOVE_NEW},
+         old,
+         {}},
+        {"moving in, moving back and copying back fail",
+         {MOVE_IN, MOVE_BACK, COPY_BACK},
+         0,
+         {FLUSH, MOVE_ASIDE, MOVE_IN, MOVE_BACK, COPY_BACK, REMOVE_NEW},
+         nullptr,
+         {{LEFTOVER_OLD, OldDll}}},
+        {"deleting the old DLL fails", {DELETE_OLD}, 1, {FLUSH, MOVE_ASIDE, MOVE_IN, DELETE_OLD}, variant,
+         {{LEFTOVER_OLD, OldDll}}},
+    };
+    for (const ReplaceCase &c : cases) {
+        Copy(c);
+        std::string after = std::string("the switch after ") + c.What;
+        EXPECT_EQ(1, ActivateDriver(DRIVER_DX9)) << after;
+        ExpectState({after.c_str(), {}, 1, {}, variant, {}});
+    }
+}
+
+// NT: one move over the old file, written through, after the flush.
+TEST_F(ReplaceFaultsOnWinXP, TheReplaceIsFlushedAndWrittenThrough)
+{
+    const std::string *old = &OldDll, *variant = &Variant;
+    const ReplaceCase cases[] = {
+        {"nothing fails", {}, 1, {FLUSH, REPLACE}, variant, {}},
+        {"the flush fails", {FLUSH}, 0, {FLUSH, REMOVE_NEW}, old, {}},
+        {"the move fails", {REPLACE}, 0, {FLUSH, REPLACE, REMOVE_NEW}, old, {}},
+    };
+    for (const ReplaceCase &c : cases) {
+        Copy(c);
+        bool replaced = std::find(c.Steps.begin(), c.Steps.end(), REPLACE) != c.Steps.end();
+        EXPECT_EQ(replaced ? (DWORD)(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) : 0, Calls.ReplaceFlags)
+            << c.What;
+    }
 }
 
 }  // namespace

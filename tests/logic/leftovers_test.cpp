@@ -1,0 +1,120 @@
+// The clean-up of what a killed switch left beside "opengl32.dll": which
+// names are the program's, what is removed, and the old DLL put back when
+// the DLL itself is missing. Portable: it runs natively and under Wine,
+// where the directory is listed with FindFirstFileA, which also matches
+// 8.3 aliases.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "activation/leftovers.h"
+#include "support/file_bytes.h"
+#include "support/program_state.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+typedef std::map<std::string, std::string> Files;  // name and content
+typedef std::vector<std::string> Names;
+
+class LeftoversTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
+
+    // Puts files in a fresh folder, cleans it, and returns what is left.
+    Files CleanUp(const Files &before)
+    {
+        TempFolder folder("kst-leftovers-");
+        for (const auto &file : before)
+            EXPECT_TRUE(WriteBytes(folder / file.first.c_str(), file.second)) << file.first;
+        RemoveLeftovers(folder.Path().c_str(), (folder / "opengl32.dll").c_str());
+        Files after;
+        for (const std::string &name : folder.Names())
+            after[name] = ReadBytes(folder / name.c_str());
+        return after;
+    }
+};
+
+// Names of the program's pattern and names that only resemble it: longer
+// or shorter ones, other extensions, no hex digits, something in front.
+TEST_F(LeftoversTest, OnlyTheProgramsOwnNamesAreTaken)
+{
+    struct Case {
+        const char *Name;
+        LeftoverKind Kind;
+    } cases[] = {
+        {"~kst1A2B.new", LEFTOVER_NEW},
+        {"~KSTabcd.NEW", LEFTOVER_NEW},
+        {"~kst0000.old", LEFTOVER_OLD},
+        {"~kstFFFF.Old", LEFTOVER_OLD},
+        {"~kst9ABC.tmp", LEFTOVER_EARLIER},
+        {"~kst12345.new", LEFTOVER_NONE},
+        {"~kst123.new", LEFTOVER_NONE},
+        {"~kstABCD.new.bak", LEFTOVER_NONE},
+        {"~kstABCD.ne", LEFTOVER_NONE},
+        {"~kstABCD_new", LEFTOVER_NONE},
+        {"~kstGHIJ.new", LEFTOVER_NONE},
+        {"~kst 12A.new", LEFTOVER_NONE},
+        {"x~kst1234.new", LEFTOVER_NONE},
+        {"~ksx1234.new", LEFTOVER_NONE},
+        {"~kst1234.dll", LEFTOVER_NONE},
+        {"opengl32.dll", LEFTOVER_NONE},
+        {"", LEFTOVER_NONE},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.Kind, LeftoverKindOf(c.Name)) << c.Name;
+
+    // The names the program makes are its own again, each of its kind.
+    for (LeftoverKind kind : {LEFTOVER_NEW, LEFTOVER_OLD, LEFTOVER_EARLIER}) {
+        for (unsigned number : {0x0u, 0x9F3Eu, 0xFFFFu, 0x12345u}) {
+            char name[LeftoverNameLength + 1];
+            ASSERT_EQ(1, FormatLeftoverName(name, sizeof name, kind, number));
+            EXPECT_EQ(kind, LeftoverKindOf(name)) << name;
+        }
+    }
+    char tooSmall[LeftoverNameLength];
+    EXPECT_EQ(0, FormatLeftoverName(tooSmall, sizeof tooSmall, LEFTOVER_NEW, 1)) << "no room for the terminator";
+}
+
+// What stays of each directory. ".tmp" files of earlier versions were the
+// new file and the moved-aside old one alike: they go only once a DLL is in
+// place, as moved-aside ones do.
+TEST_F(LeftoversTest, LeftoversGoAndAMissingDllComesBack)
+{
+    const Files lookalikes = {
+        {"~kst12345.new", "a"}, {"~kstABCD.new.bak", "b"}, {"x~kst1234.new", "c"},
+        {"~kstGHIJ.new", "d"},  {"~kst1234.dll", "e"},     {"kst12345.new", "f"},
+    };
+    Files withDll = lookalikes;
+    withDll["opengl32.dll"] = "the DLL";
+    Files leftovers = withDll;
+    leftovers.insert({{"~kst1A2B.new", "half a new DLL"},
+                      {"~KSTabcd.NEW", "another"},
+                      {"~kst0000.old", "an old DLL"},
+                      {"~kst9ABC.tmp", "of an earlier version"}});
+    struct Case {
+        const char *What;
+        Files Before, After;
+    } cases[] = {
+        {"look-alikes beside the DLL", withDll, withDll},
+        {"look-alikes without a DLL", lookalikes, lookalikes},
+        {"every kind of ours beside the DLL", leftovers, withDll},
+        {"the DLL moved aside by a killed Windows 9x replace",
+         {{"~kst5678.old", "the old DLL"}, {"~kst1A2B.new", "half a new DLL"}, {"~kst9ABC.tmp", "earlier"}},
+         {{"opengl32.dll", "the old DLL"}}},
+        {"no DLL and nothing moved aside: an earlier file may be the only copy",
+         {{"~kst1A2B.new", "half a new DLL"}, {"~kst9ABC.tmp", "earlier"}},
+         {{"~kst9ABC.tmp", "earlier"}}},
+        {"two DLLs moved aside (two runs killed alike): one comes back, the other goes",
+         {{"~kst0001.old", "old"}, {"~kst0002.old", "old"}},
+         {{"opengl32.dll", "old"}}},
+        {"nothing at all", {}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.After, CleanUp(c.Before)) << c.What;
+}
+
+}  // namespace
