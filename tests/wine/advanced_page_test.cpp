@@ -153,6 +153,62 @@ TEST_F(AdvancedPageOnWin98, CheckBoxesShowAndStoreTheirFields)
     EXPECT_EQ(0u, StoredDword("AppCustomizations"));
 }
 
+// Each check box and the value it is saved as; "Enable CAD Precision"
+// checked means FastFPU 0.
+struct CheckBoxValue {
+    int Id;
+    const char *Value;
+    uint32_t SettingsRecord::*Field;
+    bool Inverted;
+};
+static const CheckBoxValue CheckBoxValues[] = {
+    {IDC_MULTITEXTURE, "Multitexture", &SettingsRecord::Multitexture, false},
+    {IDC_SYNC_REFRESH, "WaitForRetrace", &SettingsRecord::WaitForRetrace, false},
+    {IDC_ALWAYS_BLIT, "FullscreenBlit", &SettingsRecord::FullscreenBlit, false},
+    {IDC_MIPMAPPING, "UseMipmaps", &SettingsRecord::UseMipmaps, false},
+    {IDC_CAD_PRECISION, "FastFPU", &SettingsRecord::FastFPU, true},
+    {IDC_MULTITHREADED, "MultiThreaded", &SettingsRecord::MultiThreaded, false},
+    {IDC_APP_SETTINGS, "AppCustomizations", &SettingsRecord::AppCustomizations, false},
+};
+
+// One box the other way round from all the others, so that two boxes
+// whose fields were swapped cannot hide behind equal values.
+class OneCheckBoxOnWin98 : public AdvancedPageOnWin98,
+                           public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(OneCheckBoxOnWin98, ShowsAndStoresItsOwnField)
+{
+    const size_t odd = (size_t)std::get<0>(GetParam());
+    const bool oddChecked = std::get<1>(GetParam());
+    std::vector<bool> expected;
+    for (size_t i = 0; i < std::size(CheckBoxValues); ++i) {
+        const CheckBoxValue &box = CheckBoxValues[i];
+        bool checked = i == odd ? oddChecked : !oddChecked;
+        expected.push_back(checked);
+        Settings.*box.Field = checked != box.Inverted ? 1 : 0;
+    }
+    std::vector<bool> shown;
+    OpenPage([&](SheetDriver &sheet) {
+        for (const CheckBoxValue &box : CheckBoxValues)
+            shown.push_back(sheet.Checked(box.Id));
+        sheet.Press(PSBTN_OK);
+    });
+    ASSERT_EQ(std::size(CheckBoxValues), shown.size());
+    for (size_t i = 0; i < std::size(CheckBoxValues); ++i) {
+        const CheckBoxValue &box = CheckBoxValues[i];
+        EXPECT_EQ(expected[i], shown[i]) << "box " << box.Id << " shows " << box.Value;
+        EXPECT_EQ(expected[i] != box.Inverted ? 1u : 0u, StoredDword(box.Value))
+            << "box " << box.Id << (expected[i] ? " checked" : " clear");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, OneCheckBoxOnWin98,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(CheckBoxValues)), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>> &info) {
+                             return std::string(CheckBoxValues[std::get<0>(info.param)].Value) +
+                                    (std::get<1>(info.param) ? "CheckedAlone" : "ClearAlone");
+                         });
+
 TEST_F(AdvancedPageOnWin98, ListsShowAndStoreTheirPositions)
 {
     Settings.TnL = 2;
