@@ -1,7 +1,7 @@
 // The Settings page ("Main") as the user sees and uses it, and what an
 // apply stores from it.
-#include "resources/resource.h"
 #include "devices/discovery.h"
+#include "resources/resource.h"
 #include "support/platform_devices.h"
 #include "support/sheet_test.h"
 #include "ui/pages.h"
