@@ -75,10 +75,15 @@ static int SoftwareListPosition(int index)
 
 int RenderIndexForChoice(int position, int hardwareChecked)
 {
-    if (ListedHardwareIndex < 0 || position < 0)
+    if (ListedHardwareIndex < 0)
         return position;
+    // The hardware option names its device whatever the list holds: with
+    // every device a hardware one and the product disabled, the list is
+    // empty and has no selection at all.
     if (hardwareChecked)
         return ListedHardwareIndex;
+    if (position < 0)
+        return position;
     // The device at that position of the software list; past the devices
     // that are left out, the positions and indices advance together.
     int index = 0;

@@ -1,4 +1,6 @@
-// The catalogue's limits and initial values and its mapping helpers.
+// The catalogue's limits and its mapping helpers. The values it starts
+// from are read in a fresh process (start_values_test.cpp): here they
+// would only show the tests' own reset.
 #include <gtest/gtest.h>
 
 #include "devices/catalogue.h"
@@ -11,18 +13,12 @@ protected:
     void TearDown() override { ResetProgramState(); }
 };
 
-TEST_F(Catalogue, StartsEmptyWithNothingBuilt)
+TEST_F(Catalogue, Limits)
 {
     EXPECT_EQ(8, MaxDisplayDevices);
     EXPECT_EQ(16, MaxRenderDevices);
     EXPECT_EQ(512u, sizeof(DisplayDevices[0].Name));
     EXPECT_EQ(16u, sizeof(DisplayDevices[0].Guid));
-    EXPECT_EQ(0, DisplayCount);
-    EXPECT_EQ(0, RenderCount);
-    EXPECT_EQ(-1, ListedHardwareIndex);
-    EXPECT_EQ(-1, LastSoftwareEntry);
-    EXPECT_EQ(-1, DisplayListDriver);
-    EXPECT_EQ(-1, RenderListDriver);
 }
 
 TEST_F(Catalogue, DriverListPositionsAndTypes)

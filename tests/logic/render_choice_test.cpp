@@ -57,6 +57,8 @@ TEST_F(RenderChoice, SoftwarePositionsSkipEveryHardwareDevice)
         {"T&L HAL, HAL, RGB all hardware", {1, 1, 1}, 0, 0, 3, RENDER_API_ONLY},
         // A list control without selection.
         {"HAL, Ref", {1, 0}, -1, 0, -1, RENDER_SOFTWARE},
+        // The product disabled with only hardware devices: an empty list.
+        {"T&L HAL, HAL, RGB all hardware, empty list", {1, 1, 1}, -1, 1, 2, RENDER_HARDWARE},
     };
     for (const Case &c : cases) {
         List(c.Hardware);

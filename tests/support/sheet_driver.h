@@ -80,13 +80,21 @@ public:
         SendMessageA(Control(id), BM_CLICK, 0, 0);
         Flush();
     }
-    // The trackbar moves, then reports as it does when the mouse lets go.
-    void MoveTrackbar(int id, int position)
+    // A key pressed and let go on a control that has the keyboard focus,
+    // as the dialog gives it: the control itself acts on the key and
+    // tells the page what it wants to.
+    void Key(int id, UINT key)
     {
-        HWND trackbar = Control(id);
-        SendMessageA(trackbar, TBM_SETPOS, TRUE, position);
-        NMHDR header = {trackbar, (UINT_PTR)id, (UINT)NM_RELEASEDCAPTURE};
-        SendMessageA(Page(), WM_NOTIFY, (WPARAM)id, (LPARAM)&header);
+        HWND control = Control(id);
+        SendMessageA(Page(), WM_NEXTDLGCTL, (WPARAM)control, TRUE);
+        UINT scan = MapVirtualKeyA(key, 0);
+        SendMessageA(control, WM_KEYDOWN, key, (LPARAM)(1 | scan << 16));
+        SendMessageA(control, WM_KEYUP, key, (LPARAM)(1 | scan << 16 | 0xC0000000u));
+        // What the control redraws it draws once the sheet's loop has no
+        // other message; a trackbar tells its page about a new position
+        // only while it draws.
+        for (DWORD waited = 0; GetUpdateRect(control, nullptr, FALSE) && waited < TimeoutMs; waited += 10)
+            Sleep(10);
         Flush();
     }
     // PSBTN_OK, PSBTN_APPLYNOW or PSBTN_CANCEL.

@@ -82,18 +82,22 @@ INSTANTIATE_TEST_SUITE_P(Levels, StoredLogOnWin98,
                                            StoredLog{1, 7, 1, "Errors only"}));
 
 struct TrackbarMove {
-    int Position;
+    const char *Keys;  // for the test's name
+    std::vector<UINT> Presses;
     bool CrashProof;
+    int Position;
     const char *Label;
     uint32_t Logging, DebugLevel;  // DebugLevel is 5 before the move
 };
 void PrintTo(const TrackbarMove &c, std::ostream *out)
 {
-    *out << "position " << c.Position << (c.CrashProof ? " crash-proof" : "");
+    *out << c.Keys << (c.CrashProof ? " crash-proof" : "");
 }
 
 class TrackbarOnWin98 : public AdvancedPageOnWin98, public ::testing::WithParamInterface<TrackbarMove> {};
 
+// The trackbar moved with the keyboard, as the user can: the control
+// moves itself and tells the page through its own notifications.
 TEST_P(TrackbarOnWin98, SetsLoggingAndDebugLevel)
 {
     const TrackbarMove &c = GetParam();
@@ -104,7 +108,8 @@ TEST_P(TrackbarOnWin98, SetsLoggingAndDebugLevel)
     OpenPage([&](SheetDriver &sheet) {
         if (c.CrashProof)
             sheet.Click(IDC_CRASH_PROOF);
-        sheet.MoveTrackbar(IDC_LOG_LEVEL, c.Position);
+        for (UINT key : c.Presses)
+            sheet.Key(IDC_LOG_LEVEL, key);
         seen = LookAtLog(sheet);
         applyEnabled = sheet.ApplyEnabled();
         sheet.Press(PSBTN_OK);
@@ -118,12 +123,14 @@ TEST_P(TrackbarOnWin98, SetsLoggingAndDebugLevel)
     EXPECT_EQ(c.DebugLevel, StoredDword("DebugLevel"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, TrackbarOnWin98,
-                         ::testing::Values(TrackbarMove{0, true, "Disabled", 0, 5},
-                                           TrackbarMove{2, false, "Warnings and Errors", 1, 1},
-                                           TrackbarMove{3, false, "Info, Warnings and Errors", 1, 0},
-                                           TrackbarMove{3, true, "Info, Warnings and Errors", 2, 0},
-                                           TrackbarMove{2, true, "Warnings and Errors", 2, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TrackbarOnWin98,
+    ::testing::Values(TrackbarMove{"left", {VK_LEFT}, true, 0, "Disabled", 0, 5},
+                      TrackbarMove{"right", {VK_RIGHT}, false, 2, "Warnings and Errors", 1, 1},
+                      TrackbarMove{"end", {VK_END}, false, 3, "Info, Warnings and Errors", 1, 0},
+                      TrackbarMove{"right twice", {VK_RIGHT, VK_RIGHT}, true, 3, "Info, Warnings and Errors", 2, 0},
+                      TrackbarMove{"right", {VK_RIGHT}, true, 2, "Warnings and Errors", 2, 1},
+                      TrackbarMove{"end, then home", {VK_END, VK_HOME}, true, 0, "Disabled", 0, 5}));
 
 TEST_F(AdvancedPageOnWin98, CheckBoxesShowAndStoreTheirFields)
 {
@@ -152,6 +159,62 @@ TEST_F(AdvancedPageOnWin98, CheckBoxesShowAndStoreTheirFields)
     EXPECT_EQ(1u, StoredDword("MultiThreaded"));
     EXPECT_EQ(0u, StoredDword("AppCustomizations"));
 }
+
+// Each check box and the value it is saved as; "Enable CAD Precision"
+// checked means FastFPU 0.
+struct CheckBoxValue {
+    int Id;
+    const char *Value;
+    uint32_t SettingsRecord::*Field;
+    bool Inverted;
+};
+static const CheckBoxValue CheckBoxValues[] = {
+    {IDC_MULTITEXTURE, "Multitexture", &SettingsRecord::Multitexture, false},
+    {IDC_SYNC_REFRESH, "WaitForRetrace", &SettingsRecord::WaitForRetrace, false},
+    {IDC_ALWAYS_BLIT, "FullscreenBlit", &SettingsRecord::FullscreenBlit, false},
+    {IDC_MIPMAPPING, "UseMipmaps", &SettingsRecord::UseMipmaps, false},
+    {IDC_CAD_PRECISION, "FastFPU", &SettingsRecord::FastFPU, true},
+    {IDC_MULTITHREADED, "MultiThreaded", &SettingsRecord::MultiThreaded, false},
+    {IDC_APP_SETTINGS, "AppCustomizations", &SettingsRecord::AppCustomizations, false},
+};
+
+// One box the other way round from all the others, so that two boxes
+// whose fields were swapped cannot hide behind equal values.
+class OneCheckBoxOnWin98 : public AdvancedPageOnWin98,
+                           public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(OneCheckBoxOnWin98, ShowsAndStoresItsOwnField)
+{
+    const size_t odd = (size_t)std::get<0>(GetParam());
+    const bool oddChecked = std::get<1>(GetParam());
+    std::vector<bool> expected;
+    for (size_t i = 0; i < std::size(CheckBoxValues); ++i) {
+        const CheckBoxValue &box = CheckBoxValues[i];
+        bool checked = i == odd ? oddChecked : !oddChecked;
+        expected.push_back(checked);
+        Settings.*box.Field = checked != box.Inverted ? 1 : 0;
+    }
+    std::vector<bool> shown;
+    OpenPage([&](SheetDriver &sheet) {
+        for (const CheckBoxValue &box : CheckBoxValues)
+            shown.push_back(sheet.Checked(box.Id));
+        sheet.Press(PSBTN_OK);
+    });
+    ASSERT_EQ(std::size(CheckBoxValues), shown.size());
+    for (size_t i = 0; i < std::size(CheckBoxValues); ++i) {
+        const CheckBoxValue &box = CheckBoxValues[i];
+        EXPECT_EQ(expected[i], shown[i]) << "box " << box.Id << " shows " << box.Value;
+        EXPECT_EQ(expected[i] != box.Inverted ? 1u : 0u, StoredDword(box.Value))
+            << "box " << box.Id << (expected[i] ? " checked" : " clear");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, OneCheckBoxOnWin98,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(CheckBoxValues)), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>> &info) {
+                             return std::string(CheckBoxValues[std::get<0>(info.param)].Value) +
+                                    (std::get<1>(info.param) ? "CheckedAlone" : "ClearAlone");
+                         });
 
 TEST_F(AdvancedPageOnWin98, ListsShowAndStoreTheirPositions)
 {

@@ -118,6 +118,42 @@ TEST_F(SheetOnWin98, OkRightAfterApplyDoesNothingAgain)
     EXPECT_FALSE(ActiveDllExists()) << "OK activated again";
 }
 
+// Each Apply leaves the sheet open for more changes; a change after it is
+// a change again, which the next Apply or OK saves.
+TEST_F(SheetOnWin98, AChangeAfterApplyIsSavedByTheNextApplyAndByOk)
+{
+    Settings.WaitForRetrace = 0;
+    Settings.MultiThreaded = 0;
+    struct Seen {
+        bool ApplyAfterApply = true, ApplyAfterChange = false;
+        DWORD MultiThreaded = 0;
+    } second, third;
+    RunSheet([&](SheetDriver &sheet) {
+        sheet.ShowPage(AdvancedPageIndex);
+        sheet.Click(IDC_SYNC_REFRESH);
+        sheet.Press(PSBTN_APPLYNOW);
+        second.ApplyAfterApply = sheet.ApplyEnabled();
+        sheet.Click(IDC_MULTITHREADED);
+        second.ApplyAfterChange = sheet.ApplyEnabled();
+        sheet.Press(PSBTN_APPLYNOW);
+        second.MultiThreaded = StoredDword("MultiThreaded");
+        third.ApplyAfterApply = sheet.ApplyEnabled();
+        sheet.ShowPage(SettingsPageIndex);
+        sheet.Click(IDC_SOFTWARE);
+        third.ApplyAfterChange = sheet.ApplyEnabled();
+        sheet.Press(PSBTN_OK);
+    });
+    EXPECT_FALSE(second.ApplyAfterApply) << "Apply leaves nothing to apply";
+    EXPECT_TRUE(second.ApplyAfterChange) << "a change after Apply enables it again";
+    EXPECT_EQ(1u, second.MultiThreaded) << "the second Apply saved the change made after the first";
+    EXPECT_FALSE(third.ApplyAfterApply);
+    EXPECT_TRUE(third.ApplyAfterChange);
+    EXPECT_EQ(RENDER_SOFTWARE, StoredDword("Rendering")) << "OK saved the change made after the second Apply";
+    EXPECT_EQ(std::string((const char *)&ReferenceGuid, sizeof(GUID)), Stored("D3DGuid").Data);
+    EXPECT_EQ(1u, StoredDword("WaitForRetrace"));
+    EXPECT_EQ(1u, StoredDword("MultiThreaded"));
+}
+
 TEST_F(SheetOnWin98, CancelKeepsEverythingAsItWas)
 {
     bool applyEnabled = false;

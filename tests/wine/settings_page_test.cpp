@@ -1,6 +1,8 @@
 // The Settings page ("Main") as the user sees and uses it, and what an
 // apply stores from it.
+#include "devices/discovery.h"
 #include "resources/resource.h"
+#include "support/platform_devices.h"
 #include "support/sheet_test.h"
 #include "ui/pages.h"
 
@@ -51,31 +53,16 @@ protected:
         return seen;
     }
 
-    // The names the catalogue lists, as the page should show them.
-    static std::vector<std::string> DisplayNames()
-    {
-        std::vector<std::string> names;
-        for (int i = 0; i < DisplayCount; ++i)
-            names.push_back(DisplayDevices[i].Name);
-        return names;
-    }
-    static std::vector<std::string> SoftwareNames()
-    {
-        std::vector<std::string> names;
-        for (int i = 0; i < RenderCount; ++i) {
-            if (!RenderDevices[i].IsHardware)
-                names.push_back(RenderDevices[i].Name);
-        }
-        return names;
-    }
-    static bool ListsAHardwareDevice()
-    {
-        for (int i = 0; i < RenderCount; ++i) {
-            if (RenderDevices[i].IsHardware)
-                return true;
-        }
-        return false;
-    }
+    // What the page should list for a variant, from what Wine itself
+    // reports for its run-time and the names the program gives: the
+    // display devices, the software list, and the device the hardware
+    // option stands for (the last hardware device; a zero GUID for none).
+    struct Lists {
+        std::vector<std::string> Displays, Software;
+        PlatformDevice Hardware;
+        bool HasHardware = false;
+    };
+    static Lists PlatformLists(uint32_t driver);
     static std::string StoredGuid(const char *name) { return Stored(name).Data; }
     static std::string GuidBytes(const GUID &guid) { return std::string((const char *)&guid, sizeof guid); }
 };
@@ -84,6 +71,60 @@ KST_VERSION_FIXTURE(SettingsPageOnWin98, SettingsPage, "win98");
 
 static const char ApiOnly[] = "OpenGL API Rendering Only (No Direct3D)";
 static const char Reference[] = "Direct3D Software Emulation (Reference Driver)";
+
+// A single display device keeps its name; of two, the primary display
+// driver's ends in " (Primary)" and the other's in " (Secondary)". Wine
+// reports no more than that.
+static std::vector<std::string> DisplayNamesFor(const std::vector<PlatformDevice> &devices)
+{
+    std::vector<std::string> names;
+    if (devices.size() == 1)
+        names.push_back(devices[0].Description);
+    if (devices.size() != 2) {
+        EXPECT_EQ(1u, devices.size()) << "the platform reports more devices than these tests name";
+        return names;
+    }
+    EXPECT_NE(devices[0].Primary, devices[1].Primary) << "one primary and one secondary device";
+    for (const PlatformDevice &device : devices)
+        names.push_back(device.Description + (device.Primary ? " (Primary)" : " (Secondary)"));
+    return names;
+}
+
+SettingsPage::Lists SettingsPage::PlatformLists(uint32_t driver)
+{
+    Lists lists;
+    if (driver == DRIVER_DX7) {
+        lists.Displays = DisplayNamesFor(PlatformDisplayDevices());
+        std::vector<PlatformDevice> renderers = PlatformDirect3D7Devices();
+        EXPECT_FALSE(renderers.empty()) << "Wine's Direct3D 7 reports no device";
+        for (const PlatformDevice &device : renderers) {
+            if (device.Hardware) {
+                lists.Hardware = device;
+                lists.HasHardware = true;
+            } else {
+                lists.Software.push_back(device.Description);
+            }
+        }
+    } else {
+        // The adapters named with the run-time's suffix; the hardware
+        // pseudo-device when the adapter runs a windowed HAL, and the
+        // reference device in the software list.
+        std::vector<PlatformAdapter> adapters =
+            driver == DRIVER_DX8 ? PlatformDirect3D8Adapters() : PlatformDirect3D9Adapters();
+        EXPECT_EQ(1u, adapters.size()) << "the platform reports another number of adapters than these tests name";
+        if (adapters.empty())
+            return lists;
+        lists.Displays.push_back(adapters[0].Description + (driver == DRIVER_DX8 ? " (DX8) " : " (DX9) "));
+        if (adapters[0].Hal) {
+            lists.Hardware.Description = "Direct3D Hardware Acceleration (HAL Driver)";
+            lists.Hardware.Guid = TnLHalGuid;
+            lists.HasHardware = true;
+        }
+        lists.Software.push_back(Reference);
+    }
+    lists.Software.push_back(ApiOnly);
+    return lists;
+}
 
 TEST_F(SettingsPageOnWin98, ShowsTheLoadedChoice)
 {
@@ -158,10 +199,13 @@ INSTANTIATE_TEST_SUITE_P(Choices, RenderingChoiceOnWin98,
 
 struct DriverChange {
     uint32_t From, To;
+    int Through;  // a variant chosen on the way, or -1
 };
 void PrintTo(const DriverChange &c, std::ostream *out)
 {
     *out << "from driver " << c.From << " to " << c.To;
+    if (c.Through >= 0)
+        *out << " through " << c.Through;
 }
 
 class DriverChangeOnWin98 : public SettingsPageOnWin98, public ::testing::WithParamInterface<DriverChange> {};
@@ -171,14 +215,11 @@ TEST_P(DriverChangeOnWin98, RebuildsThePageAndIsApplied)
     const DriverChange &c = GetParam();
     ListDirect3DDevices(c.From);
     Seen after;
-    std::vector<std::string> displays, software;
-    bool hardwareListed = false;
     OpenPage([&](SheetDriver &sheet) {
+        if (c.Through >= 0)
+            sheet.Choose(IDC_DRIVER_LIST, ListIndexForDriverType((uint32_t)c.Through));
         sheet.Choose(IDC_DRIVER_LIST, ListIndexForDriverType(c.To));
         after = Look(sheet);
-        displays = DisplayNames();
-        software = SoftwareNames();
-        hardwareListed = ListsAHardwareDevice();
         sheet.Press(PSBTN_OK);
     });
     EXPECT_EQ(ListIndexForDriverType(c.To), after.Driver);
@@ -194,26 +235,60 @@ TEST_P(DriverChangeOnWin98, RebuildsThePageAndIsApplied)
         EXPECT_EQ(0, DriverEnabled);
         EXPECT_EQ(RENDER_NONE, StoredDword("Rendering"));
     } else {
-        // The lists now come from the new variant's devices.
-        EXPECT_EQ(displays, after.Displays);
-        software.push_back(ApiOnly);
-        EXPECT_EQ(software, after.Software);
-        ASSERT_TRUE(hardwareListed) << "the variant's devices should include a hardware device";
+        // The lists of the new variant as the platform reports them.
+        Lists expected = PlatformLists(c.To);
+        ASSERT_TRUE(expected.HasHardware) << "Wine should report a hardware device for this variant";
+        EXPECT_EQ(expected.Displays, after.Displays);
+        EXPECT_EQ(expected.Software, after.Software);
         EXPECT_TRUE(after.Hardware);
         EXPECT_EQ(Note(IDS_CONFIGURED_DX7 + (int)c.To - DRIVER_DX7), after.Notes);
         EXPECT_TRUE(after.DisplayEnabled);
+        EXPECT_TRUE(after.HardwareEnabled);
+        EXPECT_EQ(expected.Software.size() > 1, after.SoftwareEnabled) << "a software device besides the API entry";
+        EXPECT_FALSE(after.SoftwareListEnabled) << "the hardware option is checked";
         EXPECT_TRUE(after.DefaultsEnabled);
         EXPECT_EQ(1, DriverEnabled);
         EXPECT_EQ(RENDER_HARDWARE, StoredDword("Rendering"));
+        EXPECT_EQ(GuidBytes(expected.Hardware.Guid), StoredGuid("D3DGuid"));
     }
     EXPECT_EQ(c.To, StoredDword("CurrentDriver"));
     EXPECT_EQ(VariantBytes(c.To), ActiveDll());
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, DriverChangeOnWin98,
-                         ::testing::Values(DriverChange{DRIVER_DX9, DRIVER_DX7}, DriverChange{DRIVER_DX9, DRIVER_DX8},
-                                           DriverChange{DRIVER_DX8, DRIVER_DX9},
-                                           DriverChange{DRIVER_DX9, DRIVER_DISABLED}));
+                         ::testing::Values(DriverChange{DRIVER_DX9, DRIVER_DX7, -1},
+                                           DriverChange{DRIVER_DX9, DRIVER_DX8, -1},
+                                           DriverChange{DRIVER_DX8, DRIVER_DX9, -1},
+                                           DriverChange{DRIVER_DX9, DRIVER_DISABLED, -1},
+                                           // Back from "Disable" to the variant the lists were built for.
+                                           DriverChange{DRIVER_DX9, DRIVER_DX9, DRIVER_DISABLED},
+                                           DriverChange{DRIVER_DX9, DRIVER_DX7, DRIVER_DISABLED}));
+
+// A new user on this machine: the defaults of a first run, then DX7,
+// whose devices Wine all reports as hardware devices, then "Disable".
+// The hardware option stands for the last of them, and OK stores it.
+TEST_F(SettingsPageOnWin98, DisableAfterDx7StoresTheHardwareDevice)
+{
+    ASSERT_EQ(DRIVER_DX8, Settings.CurrentDriver);
+    ASSERT_EQ(1, EnumerateDisplayDevices());
+    ASSERT_EQ(1, EnumerateRenderDevices());
+    ResetDeviceSelection(DRIVER_DX8);
+    DriverEnabled = 1;
+    OpenPage([](SheetDriver &sheet) {
+        sheet.Choose(IDC_DRIVER_LIST, ListIndexForDriverType(DRIVER_DX7));
+        sheet.Choose(IDC_DRIVER_LIST, ListIndexForDriverType(DRIVER_DISABLED));
+        sheet.Press(PSBTN_OK);
+    });
+    Lists dx7 = PlatformLists(DRIVER_DX7);
+    ASSERT_TRUE(dx7.HasHardware);
+    EXPECT_EQ((std::vector<std::string>{ApiOnly}), dx7.Software) << "Wine lists no software device for DX7";
+    EXPECT_EQ(DRIVER_DISABLED, StoredDword("CurrentDriver"));
+    EXPECT_EQ(RENDER_NONE, StoredDword("Rendering"));
+    EXPECT_EQ(GuidBytes(dx7.Hardware.Guid), StoredGuid("D3DGuid"));
+    EXPECT_STREQ(dx7.Hardware.Description.c_str(), Stored("D3DName").Data.c_str());
+    EXPECT_EQ(1u, StoredDword("D3DHardware"));
+    EXPECT_EQ(VariantBytes(DRIVER_DISABLED), ActiveDll());
+}
 
 struct NoteCase {
     const char *What;
@@ -311,17 +386,16 @@ TEST_P(SettingsDefaultsOnWin98, ChooseTheDx8HardwareDevice)
 {
     GetParam().Prepare();
     Seen after;
-    std::vector<std::string> displays;
-    GUID chosen = {};
     OpenPage([&](SheetDriver &sheet) {
         sheet.Click(IDC_DEFAULTS);
         after = Look(sheet);
-        displays = DisplayNames();
-        chosen = SelectedRenderRecord().Guid;
         sheet.Press(PSBTN_OK);
     });
+    Lists dx8 = PlatformLists(DRIVER_DX8);
+    ASSERT_TRUE(dx8.HasHardware) << "Wine's Direct3D 8 should run a windowed HAL";
     EXPECT_EQ(1, after.Driver) << "the DX8 variant";
-    EXPECT_EQ(displays, after.Displays);
+    EXPECT_EQ(dx8.Displays, after.Displays);
+    EXPECT_EQ(dx8.Software, after.Software);
     EXPECT_EQ(0, after.Display);
     EXPECT_TRUE(after.Hardware);
     EXPECT_FALSE(after.SoftwareListEnabled);
@@ -329,7 +403,7 @@ TEST_P(SettingsDefaultsOnWin98, ChooseTheDx8HardwareDevice)
     EXPECT_EQ(DRIVER_DX8, StoredDword("CurrentDriver"));
     EXPECT_EQ(RENDER_HARDWARE, StoredDword("Rendering"));
     EXPECT_EQ(0u, StoredDword("Adapter"));
-    EXPECT_EQ(GuidBytes(chosen), StoredGuid("D3DGuid"));
+    EXPECT_EQ(GuidBytes(dx8.Hardware.Guid), StoredGuid("D3DGuid"));
     EXPECT_EQ(VariantBytes(DRIVER_DX8), ActiveDll());
 }
 
@@ -352,6 +426,39 @@ INSTANTIATE_TEST_SUITE_P(Variants, SettingsDefaultsOnWin98,
                                                             Settings.D3DGuid = ReferenceGuid;
                                                             Settings.Rendering = RENDER_SOFTWARE;
                                                         }}));
+
+// The DX8 variant already current, its adapter without a windowed HAL:
+// "Defaults" keeps the lists and chooses the reference device.
+TEST_F(SettingsPageOnWin98, DefaultsWithoutAHardwareDeviceChooseTheFirstDevice)
+{
+    AddDisplay("Adapter (DX8) ", 1);
+    AddRender(Reference, 0, ReferenceGuid);
+    Settings.Rendering = RENDER_API_ONLY;
+    UseDriver(DRIVER_DX8);
+    Seen before, after;
+    OpenPage([&](SheetDriver &sheet) {
+        before = Look(sheet);
+        sheet.Click(IDC_DEFAULTS);
+        after = Look(sheet);
+        sheet.Press(PSBTN_OK);
+    });
+    EXPECT_EQ(1, before.SoftwareChoice) << "the API-only entry before";
+    EXPECT_EQ(1, after.Driver);
+    EXPECT_EQ((std::vector<std::string>{"Adapter (DX8) "}), after.Displays) << "nothing enumerated again";
+    EXPECT_EQ((std::vector<std::string>{Reference, ApiOnly}), after.Software);
+    EXPECT_EQ(0, after.SoftwareChoice);
+    EXPECT_TRUE(after.SoftwareOption);
+    EXPECT_FALSE(after.Hardware);
+    EXPECT_FALSE(after.HardwareEnabled);
+    EXPECT_TRUE(after.SoftwareEnabled);
+    EXPECT_TRUE(after.SoftwareListEnabled);
+    EXPECT_TRUE(after.DefaultsEnabled);
+    EXPECT_TRUE(after.ApplyEnabled);
+    EXPECT_EQ(Note(IDS_NO_DIRECT3D), after.Notes);
+    EXPECT_EQ(RENDER_SOFTWARE, StoredDword("Rendering"));
+    EXPECT_EQ(GuidBytes(ReferenceGuid), StoredGuid("D3DGuid"));
+    EXPECT_EQ(0u, StoredDword("D3DHardware"));
+}
 
 TEST_F(SettingsPageOnWin98, EmptyListsShowTheirDefaultEntries)
 {
