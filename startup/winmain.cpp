@@ -152,11 +152,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 
     if (RunFlags.AutoApply)
         Settings.CurrentDriver = RunFlags.RequestedDriver;
-    ActivateDriver(Settings.CurrentDriver <= DRIVER_DX9 ? Settings.CurrentDriver : (uint32_t)DRIVER_DISABLED);
+    int activated =
+        ActivateDriver(Settings.CurrentDriver <= DRIVER_DX9 ? Settings.CurrentDriver : (uint32_t)DRIVER_DISABLED);
 
     if (RunFlags.AutoApply) {
+        // Saved even when the switch failed, so that the next start tries
+        // it again; the exit code tells the script that it did not happen.
         SaveSettings();
-        return Shutdown(0);
+        return Shutdown(activated ? 0 : 1);
     }
     DriverEnabled = Settings.CurrentDriver >= DRIVER_DX7 && Settings.CurrentDriver <= DRIVER_DX9;
     RunPropertySheet();
