@@ -38,6 +38,8 @@ struct KestruneRun {
     // Called once the process has started, with its id: may drive its
     // window. The run waits for the process to end afterwards.
     std::function<void(DWORD processId)> WhileRunning;
+    // When given, receives the process and every process it starts.
+    ProcessLog *Log = nullptr;
 };
 
 class EndToEndTest : public ::testing::Test {
@@ -78,3 +80,10 @@ bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs = 20000)
 
 // The number of running processes whose file is exeName.
 int CountProcesses(const char *exeName);
+
+// After the run with this log has ended and its processes with it: whether
+// it started exactly one other process while it ran (the re-launch), or
+// whether it did all in its own process. A run in place leaves the same
+// settings and files as a re-launch; only the processes tell them apart.
+::testing::AssertionResult ReLaunchedOnce(const ChildRun &run, ProcessLog &log);
+::testing::AssertionResult RanInItsOwnProcess(const ChildRun &run, ProcessLog &log);
