@@ -5,12 +5,59 @@
 #include <commctrl.h>
 #include <prsht.h>
 
-using InteractiveRun = EndToEndTest;
+#include "startup/command_line.h"
 
 static HWND TabControl(HWND sheet)
 {
     return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
 }
+
+class InteractiveRun : public EndToEndTest {
+protected:
+    // With page activated in the open window, the user goes to the window
+    // other; the tab control is made to show About without the sheet
+    // knowing. A later run with arguments must then bring page back, no
+    // earlier than earliestMs after it started, and end with 0 and no box.
+    // False when the window could not be brought into that state.
+    bool HandOverFromPage(HWND sheet, HWND other, int page, DWORD earliestMs, const char *arguments)
+    {
+        HWND tab = TabControl(sheet);
+        DWORD sheetThread = GetWindowThreadProcessId(sheet, nullptr);
+        SendMessageA(sheet, PSM_SETCURSEL, page, 0);
+        // The sheet in the foreground, then the other window: the running
+        // instance is no longer active when the later run comes.
+        SetForegroundWindow(sheet);
+        bool ready = Eventually([&] { return GetForegroundWindow() == sheet; });
+        SetForegroundWindow(other);
+        ready = ready && Eventually([&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            return GetForegroundWindow() == other && GetGUIThreadInfo(sheetThread, &info) &&
+                   info.hwndActive == nullptr;
+        });
+        TabCtrl_SetCurSel(tab, 2);
+        SendMessageTimeoutA(sheet, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        ready = ready && TabCtrl_GetCurSel(tab) == 2;
+        EXPECT_TRUE(ready) << "the sheet inactive, showing About";
+        if (!ready)
+            return false;
+
+        DWORD start = GetTickCount();
+        DWORD reselected = 0;
+        KestruneRun later;
+        later.Arguments = arguments;
+        later.WhileRunning = [&](DWORD) {
+            if (Eventually([&] { return TabCtrl_GetCurSel(tab) == page; }, 30000))
+                reselected = GetTickCount();
+        };
+        ChildRun result = Run(later);
+        EXPECT_EQ(0u, result.ExitCode);
+        EXPECT_TRUE(result.Boxes.empty());
+        EXPECT_NE(0u, reselected) << "the running window re-selected the page activated last";
+        EXPECT_GE(reselected - start, earliestMs) << "the handover came before the wait was over";
+        return reselected != 0;
+    }
+};
 
 // The first interactive run activates the DirectX 8 variant and saves the
 // settings before the window opens, on the About page.
@@ -96,35 +143,53 @@ TEST_F(InteractiveRun, WithoutDirectDrawTheUserIsToldToInstallDirectX)
     EXPECT_EQ("Cannot load DDRAW.DLL\n\nPlease install DirectX 7.0 or later", result.Boxes[0].Text);
 }
 
-// A second run while the window is open hands over to it: exit code 0,
-// nothing changed, and the running window goes back to its current page.
-TEST_F(InteractiveRun, ALaterRunHandsOverToTheOpenWindow)
+// A "-load" run waits 5 seconds before anything else, its window included.
+TEST_F(InteractiveRun, ALoadRunWaitsBeforeItsWindowOpens)
+{
+    DWORD start = GetTickCount();
+    DWORD opened = 0;
+    KestruneRun run;
+    run.Arguments = "-load";
+    run.WhileRunning = [&](DWORD processId) {
+        HWND sheet = WaitForWindow(processId, "Vantrel Kestrune Configuration", 60000);
+        opened = GetTickCount();
+        ASSERT_NE(nullptr, sheet);
+        CancelSheet(sheet);
+    };
+    ChildRun result = Run(run);
+    EXPECT_EQ(0u, result.ExitCode);
+    EXPECT_GE(opened - start, (DWORD)LoadDelayMs) << "the window opened before the wait was over";
+}
+
+// While the window is open, a later run hands over to it: it ends with 0
+// and changes nothing, and the window goes back to the page the user
+// activated last. The user has gone to another program meanwhile, and the
+// tab control shows About without the sheet knowing, so that only the
+// running window's own re-selection of that page brings it back. A "-load"
+// run hands over only after its wait.
+TEST_F(InteractiveRun, ALaterRunHandsOverToTheOpenWindowOnItsLastPage)
 {
     SaveAFirstRun("winxp", "-dx9");
     RegValue savedDriver = Setting("CurrentDriver");
+    struct Case {
+        const char *Arguments;
+        int Page;  // the page the user activated: 0 Settings, 1 Advanced
+        DWORD EarliestMs;
+    } cases[] = {{"-dx7", 1, 0}, {"-load", 0, LoadDelayMs}};
     KestruneRun first;
     first.WhileRunning = [&](DWORD processId) {
         HWND sheet = WaitForSheet(processId);
         ASSERT_NE(nullptr, sheet);
         ASSERT_NE(nullptr, FindWindowA("KSTCPL", "KSTCPL"));
-        // Move the tab highlight without telling the sheet, so that only the
-        // running instance's own re-selection can bring it back.
-        TabCtrl_SetCurSel(TabControl(sheet), 0);
-        DeleteFileA((std::string(InstallDirectory) + "opengl32.dx7").c_str());
-        // The user has gone to another program meanwhile: a window of this
-        // test is in the foreground when the second run starts.
         HWND other = CreateWindowExA(0, "STATIC", "another program", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
                                      nullptr, nullptr, nullptr);
-        SetForegroundWindow(other);
-        ChildRun second = Run("winxp", "-dx7");
-        EXPECT_EQ(0u, second.ExitCode);
-        EXPECT_TRUE(second.Boxes.empty());
-        EXPECT_EQ(savedDriver.Data, Setting("CurrentDriver").Data) << "the second run applied nothing";
-        EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
-        DWORD start = GetTickCount();
-        while (TabCtrl_GetCurSel(TabControl(sheet)) != 2 && GetTickCount() - start < 5000)
-            Sleep(20);
-        EXPECT_EQ(2, TabCtrl_GetCurSel(TabControl(sheet))) << "the running window re-selected its page";
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.Arguments);
+            if (!HandOverFromPage(sheet, other, c.Page, c.EarliestMs, c.Arguments))
+                break;
+            EXPECT_EQ(savedDriver.Data, Setting("CurrentDriver").Data) << "the later run applied nothing";
+            EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
+        }
         DestroyWindow(other);
         CancelSheet(sheet);
     };
