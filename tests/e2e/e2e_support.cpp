@@ -83,6 +83,8 @@ ChildRun EndToEndTest::Run(const KestruneRun &run)
     RegDeleteKeyA(HKEY_CURRENT_USER, overrides.c_str());
     for (const std::string &dll : run.DisabledDlls)
         WriteString(HKEY_CURRENT_USER, overrides.c_str(), dll.c_str(), "");
+    for (const std::string &dll : run.NativeDlls)
+        WriteString(HKEY_CURRENT_USER, overrides.c_str(), dll.c_str(), "native");
     std::string line = run.QuoteProgram ? "\"" + std::string(full) + "\"" : std::string(full);
     if (!run.Arguments.empty())
         line += " " + run.Arguments;

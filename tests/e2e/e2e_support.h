@@ -34,6 +34,9 @@ struct KestruneRun {
     // WINEDLLOVERRIDES only from the environment a program is started with
     // from outside Wine, so the per-program registry setting is used.
     std::vector<std::string> DisabledDlls;
+    // System DLLs for which a DLL of the same name beside the program is
+    // loaded instead of Wine's ("ddraw"), set the same way.
+    std::vector<std::string> NativeDlls;
     DWORD TimeoutMs = 60000;
     // Called once the process has started, with its id: may drive its
     // window. The run waits for the process to end afterwards.

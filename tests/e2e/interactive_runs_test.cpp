@@ -143,6 +143,57 @@ TEST_F(InteractiveRun, WithoutDirectDrawTheUserIsToldToInstallDirectX)
     EXPECT_EQ("Cannot load DDRAW.DLL\n\nPlease install DirectX 7.0 or later", result.Boxes[0].Text);
 }
 
+// A DirectDraw library without one of the three exports the program needs
+// is refused as a missing library is: the box names the export in an
+// interactive run, a "-dx7" run ends with 1 and no box, and "-default",
+// which never loads DirectDraw, succeeds.
+TEST_F(InteractiveRun, ADirectDrawWithoutAnExportIsRefused)
+{
+    struct Case {
+        const char *Library;  // beside the tests
+        const char *Message;
+    } cases[] = {
+        {"ddraw_without_DirectDrawCreate.dll", "Cannot find function 'DirectDrawCreate'"},
+        {"ddraw_without_DirectDrawCreateEx.dll", "Cannot find function 'DirectDrawCreateEx'"},
+        {"ddraw_without_DirectDrawEnumerateA.dll", "Cannot find function 'DirectDrawEnumerate'"},
+    };
+    struct RunCase {
+        const char *Arguments;
+        DWORD ExitCode;
+        bool Box;
+        int Saved;  // the CurrentDriver saved; -1: none
+    } runs[] = {{"", 1, true, -1}, {"-dx7", 1, false, -1}, {"-default", 0, false, 0}};
+    std::string installed = std::string(InstallDirectory) + "Kestrune.exe";
+    for (const Case &c : cases) {
+        for (const RunCase &r : runs) {
+            SCOPED_TRACE(std::string(c.Library) + ", \"" + r.Arguments + "\"");
+            TearDown();
+            SetUp();
+            ASSERT_TRUE(CopyFileA(BuiltKestrune().c_str(), installed.c_str(), FALSE));
+            ASSERT_TRUE(CopyFileA((TestProgramDir() + c.Library).c_str(),
+                                  (std::string(InstallDirectory) + "ddraw.dll").c_str(), FALSE));
+            KestruneRun run;
+            run.Program = installed;
+            run.Arguments = r.Arguments;
+            run.NativeDlls = {"ddraw"};
+            run.TimeoutMs = 20000;  // a refused library ends the run long before
+            ChildRun result = Run(run);
+            EXPECT_EQ(r.ExitCode, result.ExitCode);
+            if (r.Box) {
+                ASSERT_EQ(1u, result.Boxes.size());
+                EXPECT_EQ("Kestrune Configuration", result.Boxes[0].Caption);
+                EXPECT_EQ(std::string(c.Message) + "\n\nPlease install DirectX 7.0 or later", result.Boxes[0].Text);
+            } else {
+                EXPECT_TRUE(result.Boxes.empty());
+            }
+            RegValue driver = Setting("CurrentDriver");
+            EXPECT_EQ(r.Saved >= 0, driver.Exists) << "only a run that goes on saves";
+            if (r.Saved >= 0)
+                EXPECT_EQ((DWORD)r.Saved, AsDword(driver));
+        }
+    }
+}
+
 // A "-load" run waits 5 seconds before anything else, its window included.
 TEST_F(InteractiveRun, ALoadRunWaitsBeforeItsWindowOpens)
 {
