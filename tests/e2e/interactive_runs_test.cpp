@@ -60,10 +60,11 @@ protected:
 };
 
 // The first interactive run activates the DirectX 8 variant and saves the
-// settings before the window opens, on the About page.
+// settings before the window opens, on the About page, on every Windows of
+// both families.
 TEST_F(InteractiveRun, AFirstRunSavesBeforeTheWindowOpensOnTheAboutPage)
 {
-    for (const char *version : {"win98", "winxp"}) {
+    for (const char *version : {"win95", "win98", "win2k", "winxp"}) {
         SCOPED_TRACE(version);
         TearDown();
         SetUp();
