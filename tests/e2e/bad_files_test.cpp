@@ -165,14 +165,8 @@ TEST_F(BadFiles, TheDestinationHeldWhenARunStarts)
         KestruneRun run;
         run.Version = c.Version;
         run.Arguments = c.Arguments;
-        if (interactive) {
-            run.WhileRunning = [&](DWORD processId) {
-                HWND sheet = WaitForSheet(processId);
-                sawSheet = sheet != nullptr;
-                if (sheet)
-                    CancelSheet(sheet);
-            };
-        }
+        if (interactive)
+            run.WhileRunning = CancelTheWindow(&sawSheet);
         ChildRun result;
         {
             FileHolder holder(DestinationDir(c.Version) + "opengl32.dll", false);

@@ -141,6 +141,16 @@ void CancelSheet(HWND sheet)
     PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
+std::function<void(DWORD processId)> CancelTheWindow(bool *sawSheet)
+{
+    return [sawSheet](DWORD processId) {
+        HWND sheet = WaitForSheet(processId);
+        *sawSheet = sheet != nullptr;
+        if (sheet)
+            CancelSheet(sheet);
+    };
+}
+
 bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();

@@ -77,6 +77,9 @@ std::string BuiltKestrune();
 // Cancels the open configuration window of processId.
 void CancelSheet(HWND sheet);
 HWND WaitForSheet(DWORD processId);
+// A WhileRunning for an interactive run: waits for the window, notes in
+// sawSheet whether it came, and cancels it.
+std::function<void(DWORD processId)> CancelTheWindow(bool *sawSheet);
 
 // Waits up to timeoutMs for condition, checking every 50 ms.
 bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs = 20000);

@@ -25,7 +25,9 @@ protected:
         DWORD sheetThread = GetWindowThreadProcessId(sheet, nullptr);
         SendMessageA(sheet, PSM_SETCURSEL, page, 0);
         // The sheet in the foreground, then the other window: the running
-        // instance is no longer active when the later run comes.
+        // instance is no longer active when the later run comes. (A thread
+        // whose own window is still active gets no WM_ACTIVATEAPP from the
+        // handover, and the deactivation's comes before the tab is moved.)
         SetForegroundWindow(sheet);
         bool ready = Eventually([&] { return GetForegroundWindow() == sheet; });
         SetForegroundWindow(other);
@@ -93,11 +95,7 @@ TEST_F(InteractiveRun, SwitchesAreCaseSensitive)
     KestruneRun run;
     run.Arguments = "-DX7";
     bool sawSheet = false;
-    run.WhileRunning = [&](DWORD processId) {
-        HWND sheet = WaitForSheet(processId);
-        sawSheet = sheet != nullptr;
-        CancelSheet(sheet);
-    };
+    run.WhileRunning = CancelTheWindow(&sawSheet);
     ChildRun result = Run(run);
     EXPECT_TRUE(sawSheet) << "\"-DX7\" is no switch: the window opens";
     EXPECT_EQ(0u, result.ExitCode);

@@ -88,9 +88,8 @@ TEST_F(StartSwitch, LoadStartReLaunchesARunThatWaitsAndOpensTheWindow)
         GetWindowThreadProcessId(sheet, &owner);
         CancelSheet(sheet);
     }
-    EXPECT_TRUE(ReLaunchedOnce(run, log));
-    std::vector<DWORD> started = log.Started();
-    EXPECT_EQ(started.back(), owner) << "the window is the new process's";
+    ASSERT_TRUE(ReLaunchedOnce(run, log));
+    EXPECT_EQ(log.Started()[1], owner) << "the window is the new process's";
 }
 
 // Where the pre-pass does not re-launch, the plain switch inside the start
