@@ -119,7 +119,7 @@ protected:
         case ReLaunched:
             EXPECT_TRUE(ReLaunchedOnce(run, *log_));
             EXPECT_TRUE(saved()) << "the re-launched process saved";
-            what = "re-launched with the plain switch: ";
+            what = "re-launched with the plain switch, in a second process: ";
             break;
         case WindowOpened:
             EXPECT_TRUE(saved()) << "a first interactive run saves before the window";
