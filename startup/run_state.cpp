@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "settings/settings.h"
+#include "startup/text_utils.h"
 
 RunFlagsRecord RunFlags = {0, 0, DRIVER_DISABLED};
 OsKindRecord OsKind;
@@ -23,6 +24,28 @@ void ClassifyOs(uint32_t platformId, uint32_t majorVersion)
     default:
         break;
     }
+}
+
+static const char WindowsDirNotFound[] = "Unable to find the Windows directory";
+static const char WindowsDirTooLong[] = "The Windows directory path is too long";
+
+// A Windows directory that cannot be read, or is too long to take
+// "system32\" or "kestrune\" within PathSize, leaves no safe place for the
+// driver files: the run is refused rather than writing to a cut path.
+const char *BuildAppPaths(const char *windowsDir, unsigned length)
+{
+    // A length of PathSize or more is the size the call needed; the text
+    // is then not the directory.
+    if (length >= PathSize)
+        return WindowsDirTooLong;
+    if (length == 0 || windowsDir[0] == '\0')
+        return WindowsDirNotFound;
+    const char *system = (OsKind.IsNT4 || OsKind.IsNT5OrLater) ? "system32\\" : "system\\";
+    if (!CopyText(AppPaths.WindowsDir, PathSize, windowsDir) || !AppendBackslash(AppPaths.WindowsDir, PathSize) ||
+        !JoinPath(AppPaths.SystemDir, PathSize, AppPaths.WindowsDir, system) ||
+        !JoinPath(AppPaths.ProductDir, PathSize, AppPaths.WindowsDir, "kestrune\\"))
+        return WindowsDirTooLong;
+    return nullptr;
 }
 
 int AppendBackslash(char *path, unsigned size)

@@ -32,6 +32,12 @@ extern AppPathsRecord AppPaths;
 // them. An unknown platform leaves both flags as they were.
 void ClassifyOs(uint32_t platformId, uint32_t majorVersion);
 
+// Fills WindowsDir, SystemDir and ProductDir from what GetWindowsDirectoryA
+// gave: the text it wrote and the length it returned (0 when the call
+// failed, the size it needs when PathSize bytes were too few). Returns null
+// when all three are filled, else the message that refuses the run.
+const char *BuildAppPaths(const char *windowsDir, unsigned length);
+
 // Ends a directory with a backslash. A null pointer and an empty text are
 // left alone; so is a text that has no room left in its size bytes, which
 // is then reported with 0.

@@ -3,6 +3,7 @@ list(APPEND KST_PORTABLE_SOURCES
   startup/run_state.cpp
   startup/text_utils.cpp)
 list(APPEND KST_WIN32_SOURCES
+  startup/app_paths.cpp
   startup/launch.cpp
   startup/messages.cpp
   startup/os_kind.cpp

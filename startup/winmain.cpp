@@ -10,12 +10,12 @@
 #include "devices/discovery.h"
 #include "devices/discovery_paths.h"
 #include "settings/settings.h"
+#include "startup/app_paths.h"
 #include "startup/command_line.h"
 #include "startup/launch.h"
 #include "startup/messages.h"
 #include "startup/os_kind.h"
 #include "startup/run_state.h"
-#include "startup/text_utils.h"
 #include "startup/win_state.h"
 #include "ui/property_sheet.h"
 
@@ -61,20 +61,6 @@ static int HandOverToRunningInstance()
     PostThreadMessageA(thread, WM_ACTIVATEAPP, 1, GetCurrentThreadId());
     SetForegroundWindow(running);
     return 1;
-}
-
-// The Windows, system and product directories. A Windows directory that
-// cannot be read, or is too long to take "system32\" or "kestrune\" within
-// 260 characters, leaves no safe place for the driver files: the run is
-// refused rather than writing to a cut path.
-static int BuildAppPaths()
-{
-    UINT length = GetWindowsDirectoryA(AppPaths.WindowsDir, PathSize);
-    if (length == 0 || length >= PathSize || !AppendBackslash(AppPaths.WindowsDir, PathSize))
-        return 0;
-    const char *system = (OsKind.IsNT4 || OsKind.IsNT5OrLater) ? "system32\\" : "system\\";
-    return JoinPath(AppPaths.SystemDir, PathSize, AppPaths.WindowsDir, system) &&
-           JoinPath(AppPaths.ProductDir, PathSize, AppPaths.WindowsDir, "kestrune\\");
 }
 
 static int PrepareInteractiveRun(HINSTANCE instance)
@@ -154,8 +140,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     DetectOsKind();
     if (OsKind.IsNT4)
         FatalError("Windows NT not supported");
-    if (!BuildAppPaths())
-        FatalError("The Windows directory path is too long");
+    PrepareAppPaths(GetWindowsDirectoryA);
 
     if (!RunFlags.AutoApply && !PrepareInteractiveRun(instance))
         return Shutdown(1);
@@ -167,11 +152,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 
     if (RunFlags.AutoApply)
         Settings.CurrentDriver = RunFlags.RequestedDriver;
-    ActivateDriver(Settings.CurrentDriver <= DRIVER_DX9 ? Settings.CurrentDriver : (uint32_t)DRIVER_DISABLED);
+    int activated =
+        ActivateDriver(Settings.CurrentDriver <= DRIVER_DX9 ? Settings.CurrentDriver : (uint32_t)DRIVER_DISABLED);
 
     if (RunFlags.AutoApply) {
+        // Saved even when the switch failed, so that the next start tries
+        // it again; the exit code tells the script that it did not happen.
         SaveSettings();
-        return Shutdown(0);
+        return Shutdown(activated ? 0 : 1);
     }
     DriverEnabled = Settings.CurrentDriver >= DRIVER_DX7 && Settings.CurrentDriver <= DRIVER_DX9;
     RunPropertySheet();

@@ -3,6 +3,8 @@
 // four places, with quotes left open, with tabs and form feeds for blanks.
 #include "e2e/bad_input_support.h"
 
+#include <memory>
+
 namespace {
 
 // The longest command line CreateProcessA passes on: 32767 characters
@@ -46,12 +48,15 @@ protected:
     }
 
     // Runs the installed Kestrune.exe (or program) with exactly this
-    // command line; an interactive run gets its window cancelled.
+    // command line; an interactive run gets its window cancelled. The log
+    // receives the processes of the run.
     ChildRun RunLine(const std::string &line, bool *sawWindow, const std::string &program = "")
     {
+        log_.reset(new ProcessLog);
         KestruneRun run;
         run.Program = program.empty() ? installed_ : program;
         run.CommandLine = line;
+        run.Log = log_.get();
         *sawWindow = false;
         run.WhileRunning = [&](DWORD processId) {
             // A silent run never opens the window: it has ended by then.
@@ -108,17 +113,17 @@ protected:
         case SilentRunInPlace:
             // Saved by the time this process ended, and nothing else started.
             EXPECT_TRUE(saved()) << "a silent run in this very process";
-            EXPECT_EQ(0, CountProcesses("Kestrune.exe")) << "no process was started";
-            EXPECT_TRUE(Eventually([] { return CountProcesses("Kestrune.exe") == 0; }));
+            EXPECT_TRUE(RanInItsOwnProcess(run, *log_));
             what = "silent run in place: ";
             break;
         case ReLaunched:
-            EXPECT_TRUE(Eventually(saved)) << "the re-launched process saved";
-            EXPECT_TRUE(Eventually([] { return CountProcesses("Kestrune.exe") == 0; }));
-            what = "re-launched with the plain switch: ";
+            EXPECT_TRUE(ReLaunchedOnce(run, *log_));
+            EXPECT_TRUE(saved()) << "the re-launched process saved";
+            what = "re-launched with the plain switch, in a second process: ";
             break;
         case WindowOpened:
             EXPECT_TRUE(saved()) << "a first interactive run saves before the window";
+            EXPECT_TRUE(RanInItsOwnProcess(run, *log_));
             what = "the window opened (cancelled); first run: ";
             break;
         }
@@ -128,6 +133,7 @@ protected:
 
     std::string installed_;
     std::string quoted_;
+    std::unique_ptr<ProcessLog> log_;  // of the last RunLine
 };
 
 // Lines of 32 KiB, as long as CreateProcessA takes them: a switch is found

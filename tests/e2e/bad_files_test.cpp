@@ -113,8 +113,8 @@ protected:
 };
 
 // A silent "-dx9" run over the first run's DirectX 8 DLL. The switch fails;
-// a silent run does not report that (its exit code is 0, and it saves the
-// requested variant, as it does when the devices cannot be found).
+// the run shows no box but ends with 1, and saves the requested variant all
+// the same, so that the next start tries the switch again.
 TEST_F(BadFiles, ASilentSwitchLeavesTheOldDllWhole)
 {
     for (const char *version : {"winxp", "win98"}) {
@@ -136,7 +136,7 @@ TEST_F(BadFiles, ASilentSwitchLeavesTheOldDllWhole)
             }
             SetFileAttributesA((DestinationDir(version) + "opengl32.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
             ASSERT_TRUE(EndedNormally(run));
-            EXPECT_EQ(0u, run.ExitCode);
+            EXPECT_EQ(1u, run.ExitCode) << "the switch did not happen";
             EXPECT_TRUE(run.Boxes.empty()) << DescribeBoxes(run.Boxes);
             EXPECT_EQ(3u, AsDword(Setting("CurrentDriver")));
             ExpectOldDllKept(version, c.What);
@@ -147,6 +147,55 @@ TEST_F(BadFiles, ASilentSwitchLeavesTheOldDllWhole)
                        c.What == NoProductDir ? "no opengl32.dll, no directory made, no temporary file"
                                               : kept + ", no temporary file" + (nt ? ", redirection not switched on" : ""));
         }
+    }
+}
+
+// The destination held when a run starts: a silent run that disables the
+// product on Windows 98 (the saved system DLL goes back) fails as "-dx9"
+// does; an interactive run does not report its switch at start-up and goes
+// on to its window.
+TEST_F(BadFiles, TheDestinationHeldWhenARunStarts)
+{
+    struct Case {
+        const char *Title;
+        const char *Version;
+        const char *Arguments;
+        DWORD ExitCode;
+        DWORD Driver;  // the CurrentDriver saved afterwards
+    } cases[] = {
+        {"the destination held open (share mode 0), -default on Windows 98", "win98", "-default", 1, 0},
+        {"the destination held open (share mode 0), an interactive run on Windows 98 (window cancelled)", "win98", "",
+         0, 2},
+        {"the destination held open (share mode 0), an interactive run on XP (window cancelled)", "winxp", "", 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Title);
+        TearDown();
+        SetUp();
+        SaveAFirstRun(c.Version, "-dx8");
+        bool interactive = c.Arguments[0] == '\0';
+        bool sawSheet = false;
+        KestruneRun run;
+        run.Version = c.Version;
+        run.Arguments = c.Arguments;
+        if (interactive)
+            run.WhileRunning = CancelTheWindow(&sawSheet);
+        ChildRun result;
+        {
+            FileHolder holder(DestinationDir(c.Version) + "opengl32.dll", false);
+            ASSERT_TRUE(holder.Holding());
+            result = Run(run);
+        }
+        ASSERT_TRUE(EndedNormally(result));
+        EXPECT_EQ(c.ExitCode, result.ExitCode);
+        EXPECT_TRUE(result.Boxes.empty()) << DescribeBoxes(result.Boxes);
+        EXPECT_EQ(interactive, sawSheet);
+        EXPECT_EQ(c.Driver, AsDword(Setting("CurrentDriver")));
+        ExpectOldDllKept(c.Version, HeldExclusively);
+        char stored[32];
+        snprintf(stored, sizeof stored, "CurrentDriver %lu", c.Driver);
+        RecordCase("DLL switch", c.Title, result, interactive ? std::string("nothing saved (") + stored + ")" : stored,
+                   "old opengl32.dll (DirectX 8) intact, no temporary file");
     }
 }
 

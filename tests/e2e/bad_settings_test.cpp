@@ -454,14 +454,8 @@ TEST_F(BadDriverType, FourAndAllOnes)
             KestruneRun run;
             run.Version = c.Version;
             run.Arguments = interactive ? "" : c.Arguments;
-            if (interactive) {
-                run.WhileRunning = [&](DWORD processId) {
-                    HWND sheet = WaitForSheet(processId);
-                    sawSheet = sheet != nullptr;
-                    if (sheet)
-                        CancelSheet(sheet);
-                };
-            }
+            if (interactive)
+                run.WhileRunning = CancelTheWindow(&sawSheet);
             ChildRun result = Run(run);
             ASSERT_TRUE(EndedNormally(result));
             EXPECT_EQ(0u, result.ExitCode);

@@ -42,13 +42,8 @@ static void CleanMachine()
         RegDeleteTreeA(root, VendorKey);
         RegDeleteKeyA(root, VendorKey);
     }
-    for (const char *key : DriverKeys) {
-        HKEY handle;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, &handle) == ERROR_SUCCESS) {
-            RegDeleteValueA(handle, "Kestrune");
-            RegCloseKey(handle);
-        }
-    }
+    for (const char *key : DriverKeys)
+        DeleteValue(HKEY_LOCAL_MACHINE, key, "Kestrune");
     DeleteFileA((WindowsDir() + "system\\opengl32.dll").c_str());
     RemoveTree(WindowsDir() + "kestrune\\");
     RemoveTree(InstallDirectory);
@@ -88,6 +83,8 @@ ChildRun EndToEndTest::Run(const KestruneRun &run)
     RegDeleteKeyA(HKEY_CURRENT_USER, overrides.c_str());
     for (const std::string &dll : run.DisabledDlls)
         WriteString(HKEY_CURRENT_USER, overrides.c_str(), dll.c_str(), "");
+    for (const std::string &dll : run.NativeDlls)
+        WriteString(HKEY_CURRENT_USER, overrides.c_str(), dll.c_str(), "native");
     std::string line = run.QuoteProgram ? "\"" + std::string(full) + "\"" : std::string(full);
     if (!run.Arguments.empty())
         line += " " + run.Arguments;
@@ -95,7 +92,8 @@ ChildRun EndToEndTest::Run(const KestruneRun &run)
         line = run.CommandLine;
     std::string environment = EnvironmentWith(run.Environment);
     const char *directory = run.Directory.empty() ? InstallDirectory : run.Directory.c_str();
-    ChildRun result = RunWatched(full, line, run.TimeoutMs, directory, environment.c_str(), run.WhileRunning);
+    ChildRun result =
+        RunWatched(full, line, run.TimeoutMs, directory, environment.c_str(), run.WhileRunning, run.Log);
     RegDeleteTreeA(HKEY_CURRENT_USER, overrides.c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, overrides.c_str());
     return result;
@@ -143,6 +141,16 @@ void CancelSheet(HWND sheet)
     PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
+std::function<void(DWORD processId)> CancelTheWindow(bool *sawSheet)
+{
+    return [sawSheet](DWORD processId) {
+        HWND sheet = WaitForSheet(processId);
+        *sawSheet = sheet != nullptr;
+        if (sheet)
+            CancelSheet(sheet);
+    };
+}
+
 bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
@@ -164,4 +172,26 @@ int CountProcesses(const char *exeName)
         count += lstrcmpiA(entry.szExeFile, exeName) == 0;
     CloseHandle(snapshot);
     return count;
+}
+
+::testing::AssertionResult ReLaunchedOnce(const ChildRun &run, ProcessLog &log)
+{
+    if (!log.WaitUntilAllEnded())
+        return ::testing::AssertionFailure() << "processes still running: " << log.Describe();
+    std::vector<DWORD> started = log.Started();
+    if (started.size() != 2 || started[0] != run.ProcessId || started[1] == run.ProcessId)
+        return ::testing::AssertionFailure() << "not one re-launch of " << run.ProcessId << ": " << log.Describe();
+    if (!log.StartedBeforeEnd(started[1], run.ProcessId))
+        return ::testing::AssertionFailure() << "not started by " << run.ProcessId << ": " << log.Describe();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RanInItsOwnProcess(const ChildRun &run, ProcessLog &log)
+{
+    if (!log.WaitUntilAllEnded())
+        return ::testing::AssertionFailure() << "processes still running: " << log.Describe();
+    std::vector<DWORD> started = log.Started();
+    if (started.size() != 1 || started[0] != run.ProcessId)
+        return ::testing::AssertionFailure() << "more processes than " << run.ProcessId << ": " << log.Describe();
+    return ::testing::AssertionSuccess();
 }

@@ -34,10 +34,15 @@ struct KestruneRun {
     // WINEDLLOVERRIDES only from the environment a program is started with
     // from outside Wine, so the per-program registry setting is used.
     std::vector<std::string> DisabledDlls;
+    // System DLLs for which a DLL of the same name beside the program is
+    // loaded instead of Wine's ("ddraw"), set the same way.
+    std::vector<std::string> NativeDlls;
     DWORD TimeoutMs = 60000;
     // Called once the process has started, with its id: may drive its
     // window. The run waits for the process to end afterwards.
     std::function<void(DWORD processId)> WhileRunning;
+    // When given, receives the process and every process it starts.
+    ProcessLog *Log = nullptr;
 };
 
 class EndToEndTest : public ::testing::Test {
@@ -72,9 +77,19 @@ std::string BuiltKestrune();
 // Cancels the open configuration window of processId.
 void CancelSheet(HWND sheet);
 HWND WaitForSheet(DWORD processId);
+// A WhileRunning for an interactive run: waits for the window, notes in
+// sawSheet whether it came, and cancels it.
+std::function<void(DWORD processId)> CancelTheWindow(bool *sawSheet);
 
 // Waits up to timeoutMs for condition, checking every 50 ms.
 bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs = 20000);
 
 // The number of running processes whose file is exeName.
 int CountProcesses(const char *exeName);
+
+// After the run with this log has ended and its processes with it: whether
+// it started exactly one other process while it ran (the re-launch), or
+// whether it did all in its own process. A run in place leaves the same
+// settings and files as a re-launch; only the processes tell them apart.
+::testing::AssertionResult ReLaunchedOnce(const ChildRun &run, ProcessLog &log);
+::testing::AssertionResult RanInItsOwnProcess(const ChildRun &run, ProcessLog &log);

@@ -5,18 +5,68 @@
 #include <commctrl.h>
 #include <prsht.h>
 
-using InteractiveRun = EndToEndTest;
+#include "startup/command_line.h"
 
 static HWND TabControl(HWND sheet)
 {
     return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
 }
 
+class InteractiveRun : public EndToEndTest {
+protected:
+    // With page activated in the open window, the user goes to the window
+    // other; the tab control is made to show About without the sheet
+    // knowing. A later run with arguments must then bring page back, no
+    // earlier than earliestMs after it started, and end with 0 and no box.
+    // False when the window could not be brought into that state.
+    bool HandOverFromPage(HWND sheet, HWND other, int page, DWORD earliestMs, const char *arguments)
+    {
+        HWND tab = TabControl(sheet);
+        DWORD sheetThread = GetWindowThreadProcessId(sheet, nullptr);
+        SendMessageA(sheet, PSM_SETCURSEL, page, 0);
+        // The sheet in the foreground, then the other window: the running
+        // instance is no longer active when the later run comes. (A thread
+        // whose own window is still active gets no WM_ACTIVATEAPP from the
+        // handover, and the deactivation's comes before the tab is moved.)
+        SetForegroundWindow(sheet);
+        bool ready = Eventually([&] { return GetForegroundWindow() == sheet; });
+        SetForegroundWindow(other);
+        ready = ready && Eventually([&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            return GetForegroundWindow() == other && GetGUIThreadInfo(sheetThread, &info) &&
+                   info.hwndActive == nullptr;
+        });
+        TabCtrl_SetCurSel(tab, 2);
+        SendMessageTimeoutA(sheet, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        ready = ready && TabCtrl_GetCurSel(tab) == 2;
+        EXPECT_TRUE(ready) << "the sheet inactive, showing About";
+        if (!ready)
+            return false;
+
+        DWORD start = GetTickCount();
+        DWORD reselected = 0;
+        KestruneRun later;
+        later.Arguments = arguments;
+        later.WhileRunning = [&](DWORD) {
+            if (Eventually([&] { return TabCtrl_GetCurSel(tab) == page; }, 30000))
+                reselected = GetTickCount();
+        };
+        ChildRun result = Run(later);
+        EXPECT_EQ(0u, result.ExitCode);
+        EXPECT_TRUE(result.Boxes.empty());
+        EXPECT_NE(0u, reselected) << "the running window re-selected the page activated last";
+        EXPECT_GE(reselected - start, earliestMs) << "the handover came before the wait was over";
+        return reselected != 0;
+    }
+};
+
 // The first interactive run activates the DirectX 8 variant and saves the
-// settings before the window opens, on the About page.
+// settings before the window opens, on the About page, on every Windows of
+// both families.
 TEST_F(InteractiveRun, AFirstRunSavesBeforeTheWindowOpensOnTheAboutPage)
 {
-    for (const char *version : {"win98", "winxp"}) {
+    for (const char *version : {"win95", "win98", "win2k", "winxp"}) {
         SCOPED_TRACE(version);
         TearDown();
         SetUp();
@@ -45,11 +95,7 @@ TEST_F(InteractiveRun, SwitchesAreCaseSensitive)
     KestruneRun run;
     run.Arguments = "-DX7";
     bool sawSheet = false;
-    run.WhileRunning = [&](DWORD processId) {
-        HWND sheet = WaitForSheet(processId);
-        sawSheet = sheet != nullptr;
-        CancelSheet(sheet);
-    };
+    run.WhileRunning = CancelTheWindow(&sawSheet);
     ChildRun result = Run(run);
     EXPECT_TRUE(sawSheet) << "\"-DX7\" is no switch: the window opens";
     EXPECT_EQ(0u, result.ExitCode);
@@ -96,35 +142,104 @@ TEST_F(InteractiveRun, WithoutDirectDrawTheUserIsToldToInstallDirectX)
     EXPECT_EQ("Cannot load DDRAW.DLL\n\nPlease install DirectX 7.0 or later", result.Boxes[0].Text);
 }
 
-// A second run while the window is open hands over to it: exit code 0,
-// nothing changed, and the running window goes back to its current page.
-TEST_F(InteractiveRun, ALaterRunHandsOverToTheOpenWindow)
+// A DirectDraw library without one of the three exports the program needs
+// is refused as a missing library is: the box names the export in an
+// interactive run, a "-dx7" run ends with 1 and no box, and "-default",
+// which never loads DirectDraw, succeeds.
+TEST_F(InteractiveRun, ADirectDrawWithoutAnExportIsRefused)
+{
+    struct Case {
+        const char *Library;  // beside the tests
+        const char *Message;
+    } cases[] = {
+        {"ddraw_without_DirectDrawCreate.dll", "Cannot find function 'DirectDrawCreate'"},
+        {"ddraw_without_DirectDrawCreateEx.dll", "Cannot find function 'DirectDrawCreateEx'"},
+        {"ddraw_without_DirectDrawEnumerateA.dll", "Cannot find function 'DirectDrawEnumerate'"},
+    };
+    struct RunCase {
+        const char *Arguments;
+        DWORD ExitCode;
+        bool Box;
+        int Saved;  // the CurrentDriver saved; -1: none
+    } runs[] = {{"", 1, true, -1}, {"-dx7", 1, false, -1}, {"-default", 0, false, 0}};
+    std::string installed = std::string(InstallDirectory) + "Kestrune.exe";
+    for (const Case &c : cases) {
+        for (const RunCase &r : runs) {
+            SCOPED_TRACE(std::string(c.Library) + ", \"" + r.Arguments + "\"");
+            TearDown();
+            SetUp();
+            ASSERT_TRUE(CopyFileA(BuiltKestrune().c_str(), installed.c_str(), FALSE));
+            ASSERT_TRUE(CopyFileA((TestProgramDir() + c.Library).c_str(),
+                                  (std::string(InstallDirectory) + "ddraw.dll").c_str(), FALSE));
+            KestruneRun run;
+            run.Program = installed;
+            run.Arguments = r.Arguments;
+            run.NativeDlls = {"ddraw"};
+            run.TimeoutMs = 20000;  // a refused library ends the run long before
+            ChildRun result = Run(run);
+            EXPECT_EQ(r.ExitCode, result.ExitCode);
+            if (r.Box) {
+                ASSERT_EQ(1u, result.Boxes.size());
+                EXPECT_EQ("Kestrune Configuration", result.Boxes[0].Caption);
+                EXPECT_EQ(std::string(c.Message) + "\n\nPlease install DirectX 7.0 or later", result.Boxes[0].Text);
+            } else {
+                EXPECT_TRUE(result.Boxes.empty());
+            }
+            RegValue driver = Setting("CurrentDriver");
+            EXPECT_EQ(r.Saved >= 0, driver.Exists) << "only a run that goes on saves";
+            if (r.Saved >= 0)
+                EXPECT_EQ((DWORD)r.Saved, AsDword(driver));
+        }
+    }
+}
+
+// A "-load" run waits 5 seconds before anything else, its window included.
+TEST_F(InteractiveRun, ALoadRunWaitsBeforeItsWindowOpens)
+{
+    DWORD start = GetTickCount();
+    DWORD opened = 0;
+    KestruneRun run;
+    run.Arguments = "-load";
+    run.WhileRunning = [&](DWORD processId) {
+        HWND sheet = WaitForWindow(processId, "Vantrel Kestrune Configuration", 60000);
+        opened = GetTickCount();
+        ASSERT_NE(nullptr, sheet);
+        CancelSheet(sheet);
+    };
+    ChildRun result = Run(run);
+    EXPECT_EQ(0u, result.ExitCode);
+    EXPECT_GE(opened - start, (DWORD)LoadDelayMs) << "the window opened before the wait was over";
+}
+
+// While the window is open, a later run hands over to it: it ends with 0
+// and changes nothing, and the window goes back to the page the user
+// activated last. The user has gone to another program meanwhile, and the
+// tab control shows About without the sheet knowing, so that only the
+// running window's own re-selection of that page brings it back. A "-load"
+// run hands over only after its wait.
+TEST_F(InteractiveRun, ALaterRunHandsOverToTheOpenWindowOnItsLastPage)
 {
     SaveAFirstRun("winxp", "-dx9");
     RegValue savedDriver = Setting("CurrentDriver");
+    struct Case {
+        const char *Arguments;
+        int Page;  // the page the user activated: 0 Settings, 1 Advanced
+        DWORD EarliestMs;
+    } cases[] = {{"-dx7", 1, 0}, {"-load", 0, LoadDelayMs}};
     KestruneRun first;
     first.WhileRunning = [&](DWORD processId) {
         HWND sheet = WaitForSheet(processId);
         ASSERT_NE(nullptr, sheet);
         ASSERT_NE(nullptr, FindWindowA("KSTCPL", "KSTCPL"));
-        // Move the tab highlight without telling the sheet, so that only the
-        // running instance's own re-selection can bring it back.
-        TabCtrl_SetCurSel(TabControl(sheet), 0);
-        DeleteFileA((std::string(InstallDirectory) + "opengl32.dx7").c_str());
-        // The user has gone to another program meanwhile: a window of this
-        // test is in the foreground when the second run starts.
         HWND other = CreateWindowExA(0, "STATIC", "another program", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
                                      nullptr, nullptr, nullptr);
-        SetForegroundWindow(other);
-        ChildRun second = Run("winxp", "-dx7");
-        EXPECT_EQ(0u, second.ExitCode);
-        EXPECT_TRUE(second.Boxes.empty());
-        EXPECT_EQ(savedDriver.Data, Setting("CurrentDriver").Data) << "the second run applied nothing";
-        EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
-        DWORD start = GetTickCount();
-        while (TabCtrl_GetCurSel(TabControl(sheet)) != 2 && GetTickCount() - start < 5000)
-            Sleep(20);
-        EXPECT_EQ(2, TabCtrl_GetCurSel(TabControl(sheet))) << "the running window re-selected its page";
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.Arguments);
+            if (!HandOverFromPage(sheet, other, c.Page, c.EarliestMs, c.Arguments))
+                break;
+            EXPECT_EQ(savedDriver.Data, Setting("CurrentDriver").Data) << "the later run applied nothing";
+            EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
+        }
         DestroyWindow(other);
         CancelSheet(sheet);
     };

@@ -19,44 +19,64 @@ const SilentCase SilentCases[] = {
 
 }  // namespace
 
-using SilentRun = EndToEndTest;
+class SilentRun : public EndToEndTest {
+protected:
+    // One silent run on a clean machine, after a first "-dx8" run when
+    // later is set: the variant is in place (Windows 9x: the system
+    // directory; 2000/XP: the product directory and the redirection), the
+    // settings are saved, nothing is shown.
+    void CheckSwitch(const char *version, const SilentCase &c, bool later)
+    {
+        SCOPED_TRACE(std::string(c.Switch) + " on " + version + (later ? ", a later run" : ", a first run"));
+        TearDown();
+        SetUp();
+        if (later)
+            SaveAFirstRun(version, "-dx8");
+        Helper().Configure(HelperStandIn::Defaults());
+        ChildRun run = Run(version, c.Switch);
+        ASSERT_TRUE(run.Started);
+        EXPECT_EQ(0u, run.ExitCode);
+        EXPECT_TRUE(run.Boxes.empty());
+        EXPECT_EQ(c.Driver, AsDword(Setting("CurrentDriver")));
+        EXPECT_EQ(0u, AsDword(Setting("FirstTime")));
+        EXPECT_EQ(c.Driver == 0 ? 3u : 2u, AsDword(Setting("Rendering")))
+            << "a hardware device on this machine, none when disabled";
+        bool nt = std::string(version) == "win2k" || std::string(version) == "winxp";
+        if (nt && c.Driver == 0) {
+            EXPECT_EQ(0u, Helper().Report().Redirection);
+            EXPECT_EQ(later ? FileContent("opengl32.dx8") : "", ActiveDll(version))
+                << "disabling on 2000/XP leaves the product directory alone";
+        } else {
+            EXPECT_EQ(FileContent(c.File), ActiveDll(version));
+            EXPECT_EQ(nt ? 1u : 0u, Helper().Report().Redirection);
+        }
+        EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE,
+                              nt ? "Software\\Microsoft\\Windows NT\\CurrentVersion\\OpenGLDrivers"
+                                 : "Software\\Microsoft\\Windows\\CurrentVersion\\OpenGLDrivers",
+                              "Kestrune")
+                        .Exists);
+    }
+};
 
-// Each switch on Windows 98 and XP, on a first run and on a later one: the
-// variant is in place (Windows 98: the system directory; XP: the product
-// directory and the redirection), the settings are saved, nothing is shown.
 TEST_F(SilentRun, EachSwitchOnWindows98AndXP)
 {
     for (const char *version : {"win98", "winxp"}) {
         for (bool later : {false, true}) {
+            for (const SilentCase &c : SilentCases)
+                CheckSwitch(version, c, later);
+        }
+    }
+}
+
+// The other member of each family: what differs by family is the same for
+// every variant, so one variant and disabling show it.
+TEST_F(SilentRun, Dx9AndDefaultOnWindows95And2000)
+{
+    for (const char *version : {"win95", "win2k"}) {
+        for (bool later : {false, true}) {
             for (const SilentCase &c : SilentCases) {
-                SCOPED_TRACE(std::string(c.Switch) + " on " + version + (later ? ", a later run" : ", a first run"));
-                TearDown();
-                SetUp();
-                if (later)
-                    SaveAFirstRun(version, "-dx8");
-                Helper().Configure(HelperStandIn::Defaults());
-                ChildRun run = Run(version, c.Switch);
-                ASSERT_TRUE(run.Started);
-                EXPECT_EQ(0u, run.ExitCode);
-                EXPECT_TRUE(run.Boxes.empty());
-                EXPECT_EQ(c.Driver, AsDword(Setting("CurrentDriver")));
-                EXPECT_EQ(0u, AsDword(Setting("FirstTime")));
-                EXPECT_EQ(c.Driver == 0 ? 3u : 2u, AsDword(Setting("Rendering")))
-                    << "a hardware device on this machine, none when disabled";
-                bool nt = std::string(version) == "winxp";
-                if (nt && c.Driver == 0) {
-                    EXPECT_EQ(0u, Helper().Report().Redirection);
-                    EXPECT_EQ(later ? FileContent("opengl32.dx8") : "", ActiveDll(version))
-                        << "disabling on XP leaves the product directory alone";
-                } else {
-                    EXPECT_EQ(FileContent(c.File), ActiveDll(version));
-                    EXPECT_EQ(nt ? 1u : 0u, Helper().Report().Redirection);
-                }
-                EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE,
-                                      nt ? "Software\\Microsoft\\Windows NT\\CurrentVersion\\OpenGLDrivers"
-                                         : "Software\\Microsoft\\Windows\\CurrentVersion\\OpenGLDrivers",
-                                      "Kestrune")
-                                .Exists);
+                if (c.Switch == std::string("-dx9") || c.Switch == std::string("-default"))
+                    CheckSwitch(version, c, later);
             }
         }
     }

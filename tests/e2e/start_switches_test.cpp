@@ -2,6 +2,8 @@
 // from an installation whose path has blanks in it.
 #include "e2e/e2e_support.h"
 
+#include "startup/command_line.h"
+
 class StartSwitch : public EndToEndTest {
 protected:
     void SetUp() override
@@ -17,12 +19,14 @@ protected:
         EXPECT_TRUE(Eventually([] { return CountProcesses("Kestrune.exe") == 0; }));
         EndToEndTest::TearDown();
     }
-    ChildRun RunInstalled(const std::string &arguments, bool quoted, const std::string &program = "")
+    ChildRun RunInstalled(const std::string &arguments, bool quoted, ProcessLog *log,
+                          const std::string &program = "")
     {
         KestruneRun run;
         run.Program = program.empty() ? installed_ : program;
         run.QuoteProgram = quoted;
         run.Arguments = arguments;
+        run.Log = log;
         return Run(run);
     }
     bool SilentRunSaved()
@@ -35,41 +39,57 @@ protected:
     std::string installed_;
 };
 
+// The starting process ends at once with 0 and no box; a second process,
+// which it started, does the work. Run in place, "-silent" and "-filter"
+// would leave the same settings and redirection: the processes of the run
+// tell the two apart.
 TEST_F(StartSwitch, SilentStartReLaunchesASilentRunQuotedOrNot)
 {
     for (bool quoted : {true, false}) {
         SCOPED_TRACE(quoted ? "quoted path" : "unquoted path");
-        RegDeleteValueA(HKEY_LOCAL_MACHINE, "Software\\Vantrel Software\\Kestrune\\CurrentDriver");
+        // Each round starts as a first run without a saved driver type.
+        DeleteValue(HKEY_LOCAL_MACHINE, SettingsKey, "CurrentDriver");
         WriteDword(HKEY_LOCAL_MACHINE, SettingsKey, "FirstTime", 1);
-        ChildRun run = RunInstalled(quoted ? "-SilentStart" : "-silentstart", quoted);
+        ASSERT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, SettingsKey, "CurrentDriver").Exists);
+        ProcessLog log;
+        ChildRun run = RunInstalled(quoted ? "-SilentStart" : "-silentstart", quoted, &log);
         EXPECT_EQ(0u, run.ExitCode);
         EXPECT_TRUE(run.Boxes.empty());
-        EXPECT_TRUE(Eventually([&] { return SilentRunSaved(); }))
-            << "the re-launched \"-silent\" run disabled the product and saved";
+        EXPECT_TRUE(ReLaunchedOnce(run, log));
+        EXPECT_TRUE(SilentRunSaved()) << "the re-launched \"-silent\" run disabled the product and saved";
     }
 }
 
 TEST_F(StartSwitch, FilterStartReLaunchesAFilterRun)
 {
     StoreSetting("CurrentDriver", 3);
-    ChildRun run = RunInstalled("-filterstart", true);
+    ProcessLog log;
+    ChildRun run = RunInstalled("-filterstart", true, &log);
     EXPECT_EQ(0u, run.ExitCode);
-    EXPECT_TRUE(Eventually([&] { return Helper().Report().Redirection == 1; }))
-        << DescribeCodes(Helper().Codes());
+    EXPECT_TRUE(run.Boxes.empty());
+    EXPECT_TRUE(ReLaunchedOnce(run, log));
+    EXPECT_EQ(1u, Helper().Report().Redirection) << DescribeCodes(Helper().Codes());
+    EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, SettingsKey, "FirstTime").Exists) << "a filter run saves nothing";
 }
 
 TEST_F(StartSwitch, LoadStartReLaunchesARunThatWaitsAndOpensTheWindow)
 {
+    ProcessLog log;
     DWORD start = GetTickCount();
-    ChildRun run = RunInstalled("-loadstart", true);
+    ChildRun run = RunInstalled("-loadstart", true, &log);
     EXPECT_EQ(0u, run.ExitCode);
     EXPECT_LT(GetTickCount() - start, 4000u) << "the starting process does not wait for the new one";
     HWND sheet = nullptr;
     EXPECT_TRUE(Eventually([&] { return (sheet = FindWindowA(nullptr, "Vantrel Kestrune Configuration")) != nullptr; },
                            30000));
-    if (sheet)
+    EXPECT_GE(GetTickCount() - start, (DWORD)LoadDelayMs) << "the new process waited before its window";
+    DWORD owner = 0;
+    if (sheet) {
+        GetWindowThreadProcessId(sheet, &owner);
         CancelSheet(sheet);
-    EXPECT_TRUE(Eventually([] { return FindWindowA("KSTCPL", "KSTCPL") == nullptr; }));
+    }
+    ASSERT_TRUE(ReLaunchedOnce(run, log));
+    EXPECT_EQ(log.Started()[1], owner) << "the window is the new process's";
 }
 
 // Where the pre-pass does not re-launch, the plain switch inside the start
@@ -78,9 +98,11 @@ TEST_F(StartSwitch, WithoutAReLaunchThePlainSwitchRunsInPlace)
 {
     std::string capital = std::string(InstallDirectory) + "KESTRUNE.EXE";
     ASSERT_TRUE(MoveFileA(installed_.c_str(), capital.c_str()));
-    ChildRun run = RunInstalled("-silentstart", false, capital);
+    ProcessLog log;
+    ChildRun run = RunInstalled("-silentstart", false, &log, capital);
     EXPECT_EQ(0u, run.ExitCode);
     EXPECT_TRUE(SilentRunSaved()) << "\".EXE\" never ends the path: a silent run, in this very process";
+    EXPECT_TRUE(RanInItsOwnProcess(run, log));
 }
 
 TEST_F(StartSwitch, TwoBlanksInThePathStartNothing)
@@ -89,11 +111,10 @@ TEST_F(StartSwitch, TwoBlanksInThePathStartNothing)
     CreateDirectoryA(directory.c_str(), nullptr);
     std::string program = directory + "Kestrune.exe";
     ASSERT_TRUE(CopyFileA(BuiltKestrune().c_str(), program.c_str(), FALSE));
-    ChildRun run = RunInstalled("-silentstart", false, program);
+    ProcessLog log;
+    ChildRun run = RunInstalled("-silentstart", false, &log, program);
     EXPECT_EQ(0u, run.ExitCode);
-    // A re-launched process would have been created before this one ended:
-    // it is either still running or has already saved.
-    EXPECT_EQ(0, CountProcesses("Kestrune.exe"));
+    EXPECT_TRUE(RanInItsOwnProcess(run, log));
     EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, SettingsKey, "CurrentDriver").Exists)
         << "the path rebuilt with one blank names no program";
     RemoveTree(directory);

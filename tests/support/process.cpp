@@ -8,9 +8,81 @@ std::string TestProgramDir()
     return dir.substr(0, dir.find_last_of('\\') + 1);
 }
 
+ProcessLog::ProcessLog()
+{
+    job_ = CreateJobObjectA(nullptr, nullptr);
+    port_ = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT association = {job_, port_};
+    SetInformationJobObject(job_, JobObjectAssociateCompletionPortInformation, &association, sizeof association);
+}
+
+ProcessLog::~ProcessLog()
+{
+    CloseHandle(job_);
+    CloseHandle(port_);
+}
+
+void ProcessLog::Take(DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!allEnded_) {
+        DWORD elapsed = GetTickCount() - start;
+        DWORD message = 0;
+        ULONG_PTR key = 0;
+        OVERLAPPED *detail = nullptr;
+        if (!GetQueuedCompletionStatus(port_, &message, &key, &detail, elapsed < timeoutMs ? timeoutMs - elapsed : 0))
+            return;
+        // The new and the ended process come with their id in place of the
+        // OVERLAPPED pointer.
+        DWORD processId = (DWORD)reinterpret_cast<ULONG_PTR>(detail);
+        if (message == JOB_OBJECT_MSG_NEW_PROCESS)
+            events_.push_back({true, processId});
+        else if (message == JOB_OBJECT_MSG_EXIT_PROCESS || message == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS)
+            events_.push_back({false, processId});
+        else if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
+            allEnded_ = true;
+    }
+}
+
+bool ProcessLog::WaitUntilAllEnded(DWORD timeoutMs)
+{
+    Take(timeoutMs);
+    return allEnded_;
+}
+
+std::vector<DWORD> ProcessLog::Started() const
+{
+    std::vector<DWORD> ids;
+    for (const Event &event : events_) {
+        if (event.Start)
+            ids.push_back(event.ProcessId);
+    }
+    return ids;
+}
+
+bool ProcessLog::StartedBeforeEnd(DWORD started, DWORD ended) const
+{
+    for (const Event &event : events_) {
+        if (event.Start && event.ProcessId == started)
+            return true;
+        if (!event.Start && event.ProcessId == ended)
+            return false;
+    }
+    return false;
+}
+
+std::string ProcessLog::Describe() const
+{
+    std::string text;
+    for (const Event &event : events_)
+        text += (text.empty() ? "" : ", ") + std::string(event.Start ? "start " : "end ") +
+                std::to_string(event.ProcessId);
+    return text.empty() ? "no process" : text;
+}
+
 ChildRun RunWatched(const std::string &application, const std::string &commandLine, DWORD timeoutMs,
                     const char *directory, const char *environment,
-                    const std::function<void(DWORD processId)> &whileRunning)
+                    const std::function<void(DWORD processId)> &whileRunning, ProcessLog *log)
 {
     ChildRun run;
     STARTUPINFOA startup = {};
@@ -21,6 +93,9 @@ ChildRun RunWatched(const std::string &application, const std::string &commandLi
                         CREATE_SUSPENDED, const_cast<char *>(environment), directory, &startup, &process))
         return run;
     run.Started = true;
+    run.ProcessId = process.dwProcessId;
+    if (log)
+        AssignProcessToJobObject(log->Job(), process.hProcess);
     {
         BoxCatcher catcher(process.dwProcessId);
         ResumeThread(process.hThread);

@@ -15,8 +15,45 @@ std::string TestProgramDir();
 struct ChildRun {
     bool Started = false;
     bool TimedOut = false;  // killed after the time-out
+    DWORD ProcessId = 0;
     DWORD ExitCode = 0;
     std::vector<ScreenBox> Boxes;
+};
+
+// Every process of one run as the system reports it: the started process
+// is put in this job before it runs, and the processes it starts join the
+// job with it. A test can tell a run that started another process from
+// one that did all in its own.
+class ProcessLog {
+public:
+    ProcessLog();
+    ~ProcessLog();
+    ProcessLog(const ProcessLog &) = delete;
+    ProcessLog &operator=(const ProcessLog &) = delete;
+
+    HANDLE Job() const { return job_; }
+    // Takes the events until no process of the job is left, for up to
+    // timeoutMs; false when some are still running then.
+    bool WaitUntilAllEnded(DWORD timeoutMs = 60000);
+    // The ids of the processes in the order they joined.
+    std::vector<DWORD> Started() const;
+    // Whether process started joined before process ended ended, as far
+    // as the events taken so far show.
+    bool StartedBeforeEnd(DWORD started, DWORD ended) const;
+    // The events taken so far, for messages: "start 12, start 14, end 12".
+    std::string Describe() const;
+
+private:
+    void Take(DWORD timeoutMs);
+
+    struct Event {
+        bool Start;
+        DWORD ProcessId;
+    };
+    HANDLE job_ = nullptr;
+    HANDLE port_ = nullptr;
+    bool allEnded_ = false;
+    std::vector<Event> events_;
 };
 
 // Runs commandLine (its first word the program, quoted when it has blanks)
@@ -24,9 +61,10 @@ struct ChildRun {
 // timeoutMs. environment, when given, is a Windows environment block.
 // whileRunning, when given, is called once the process has started (with
 // its process id) and may drive its windows; the run then waits for the end.
+// log, when given, receives the process and those it starts.
 ChildRun RunWatched(const std::string &application, const std::string &commandLine, DWORD timeoutMs = 30000,
                     const char *directory = nullptr, const char *environment = nullptr,
-                    const std::function<void(DWORD processId)> &whileRunning = nullptr);
+                    const std::function<void(DWORD processId)> &whileRunning = nullptr, ProcessLog *log = nullptr);
 
 // This process's environment with the given variables set (or, with a
 // null value, removed), as a Windows environment block for RunWatched.

@@ -96,6 +96,15 @@ void WriteValue(HKEY root, const char *path, const char *name, DWORD type, const
     RegCloseKey(key);
 }
 
+void DeleteValue(HKEY root, const char *path, const char *name)
+{
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueA(key, name);
+    RegCloseKey(key);
+}
+
 void WriteDword(HKEY root, const char *path, const char *name, DWORD value)
 {
     WriteValue(root, path, name, REG_DWORD, &value, sizeof value);

@@ -34,5 +34,7 @@ RegValue ReadValue(HKEY root, const char *path, const char *name);
 bool KeyExists(HKEY root, const char *path);
 void WriteValue(HKEY root, const char *path, const char *name, DWORD type, const void *data, DWORD size);
 void WriteDword(HKEY root, const char *path, const char *name, DWORD value);
+// Deletes the value name of the key root\path, when both exist.
+void DeleteValue(HKEY root, const char *path, const char *name);
 void WriteString(HKEY root, const char *path, const char *name, const std::string &text, bool withNul = true);
 DWORD AsDword(const RegValue &value);
