@@ -3,6 +3,7 @@
 #include "activation/helper_client.h"
 #include "activation/leftovers.h"
 #include "settings/settings.h"
+#include "startup/os_kind.h"
 #include "startup/run_state.h"
 #include "startup/text_utils.h"
 
@@ -46,7 +47,8 @@ static int PutInPlace(const char *sourceName, const char *targetDir)
 
 int ActivateDriver(uint32_t type)
 {
-    if (type > DRIVER_DX9)
+    // A value above 3 names no driver type.
+    if (type != DRIVER_DISABLED && !IsDriverVariant(type))
         return 0;
     if (type == DRIVER_DISABLED) {
         // Windows 2000/XP keep the system's own DLL in place: switching the

@@ -7,6 +7,7 @@
 #include "activation/file_steps.h"
 #include "activation/file_steps_win32.h"
 #include "activation/leftovers.h"
+#include "startup/os_kind.h"
 #include "startup/run_state.h"
 #include "startup/text_utils.h"
 
@@ -130,7 +131,7 @@ int PlatformReplaceFile(const char *destination, const char *replacement)
     DWORD attributes = GetFileAttributesA(destination);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return 0;
-    if (OsKind.IsNT4 || OsKind.IsNT5OrLater) {
+    if (IsNTFamily()) {
         // Written through, so that the new name is on the disk once the
         // call returns, after the data that was flushed before it.
         if (FileSteps.MoveFileExA(replacement, destination, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

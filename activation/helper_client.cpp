@@ -5,6 +5,7 @@
 
 #include "activation/helper_device.h"
 #include "startup/messages.h"
+#include "startup/os_kind.h"
 #include "startup/run_state.h"
 
 HelperClientRecord HelperClient;

@@ -5,6 +5,7 @@
 #include "settings/registry_store.h"
 #include "settings/settings.h"
 #include "startup/messages.h"
+#include "startup/os_kind.h"
 #include "startup/run_state.h"
 
 RegistryWriteFunction WriteRegistryValue = RegSetValueExA;
@@ -44,6 +45,16 @@ static void LoadInstallDir()
         AppPaths.InstallDir[0] = '\0';
 }
 
+// Reads value into its Settings field from an open key. A missing value,
+// or one of another size, leaves the field alone.
+static void ReadValue(HKEY key, const SettingsValue &value)
+{
+    BYTE data[sizeof(GUID)];
+    DWORD size = (DWORD)FieldSize(value);
+    if (RegQueryValueExA(key, value.Name, nullptr, nullptr, data, &size) == ERROR_SUCCESS)
+        StoreReadValue(value, data, size);
+}
+
 int LoadSettings()
 {
     LoadInstallDir();
@@ -52,45 +63,59 @@ int LoadSettings()
     if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS &&
         RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return 0;
-
     for (const SettingsValue &value : SettingsValues) {
-        BYTE data[sizeof(GUID)];
-        DWORD size = value.Size;
-        if (RegQueryValueExA(key, value.Name, nullptr, nullptr, data, &size) == ERROR_SUCCESS)
-            StoreReadValue(value, data, size);
+        if (value.ReadBack)
+            ReadValue(key, value);
     }
     RegCloseKey(key);
     return 1;
 }
 
-struct SavedValue {
-    const char *Name;
-    DWORD Type;
-    const void *Data;
-    DWORD Size;
-};
-
-static SavedValue Dword(const char *name, const void *data)
+int LoadMachineSetting(const char *valueName)
 {
-    return {name, REG_DWORD, data, 4};
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    for (const SettingsValue &value : SettingsValues) {
+        if (value.ReadBack && strcmp(value.Name, valueName) == 0)
+            ReadValue(key, value);
+    }
+    RegCloseKey(key);
+    return 1;
 }
 
-static SavedValue Text(const char *name, const char *text)
-{
-    // Stored without the terminating NUL, as the driver expects.
-    return {name, REG_SZ, text, (DWORD)lstrlenA(text)};
-}
+static const DWORD RegistryTypes[] = {REG_DWORD, REG_BINARY, REG_SZ};  // by SettingsValueType
 
-static SavedValue Binary(const char *name, const GUID &guid)
+// Where the bytes of a value to save are, and how many there are.
+static const BYTE *SavedData(const SettingsValue &value, DWORD *size)
 {
-    return {name, REG_BINARY, &guid, sizeof(GUID)};
+    static const DWORD Zero = 0;
+    const char *record;
+    switch (value.Source) {
+    case FROM_DISPLAY:
+        record = reinterpret_cast<const char *>(&SelectedDisplayRecord());
+        break;
+    case FROM_RENDER:
+        record = reinterpret_cast<const char *>(&SelectedRenderRecord());
+        break;
+    case ALWAYS_ZERO:
+        *size = sizeof Zero;
+        return reinterpret_cast<const BYTE *>(&Zero);
+    default:
+        record = reinterpret_cast<const char *>(&Settings);
+        break;
+    }
+    const char *data = record + value.SourceOffset;
+    // Names are stored without their terminating NUL, as the driver expects.
+    *size = value.Type == VALUE_NAME ? (DWORD)lstrlenA(data) : (DWORD)FieldSize(value);
+    return reinterpret_cast<const BYTE *>(data);
 }
 
 static void RegisterOpenGLDriver()
 {
     char path[128];
     lstrcpyA(path, OpenGLDriversPrefix);
-    lstrcatA(path, (OsKind.IsNT4 || OsKind.IsNT5OrLater) ? OpenGLDriversNT : OpenGLDrivers9x);
+    lstrcatA(path, IsNTFamily() ? OpenGLDriversNT : OpenGLDrivers9x);
     HKEY key;
     DWORD disposition;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) !=
@@ -104,38 +129,6 @@ static void RegisterOpenGLDriver()
 
 int SaveSettings()
 {
-    static const DWORD Zero = 0;
-    const DisplayDevice &display = SelectedDisplayRecord();
-    const RenderDevice &render = SelectedRenderRecord();
-    const SavedValue values[] = {
-        Dword("CurrentDriver", &Settings.CurrentDriver),
-        Dword("Primary", &display.IsPrimary),
-        Binary("DDGuid", display.Guid),
-        Text("DDName", display.Name),
-        Binary("D3DGuid", render.Guid),
-        Text("D3DName", render.Name),
-        Dword("D3DHardware", &render.IsHardware),
-        Dword("Logging", &Settings.Logging),
-        Dword("DebugLevel", &Settings.DebugLevel),
-        Dword("Rendering", &Settings.Rendering),
-        Dword("FirstTime", &Zero),
-        Dword("Multitexture", &Settings.Multitexture),
-        Dword("WaitForRetrace", &Settings.WaitForRetrace),
-        Dword("FullscreenBlit", &Settings.FullscreenBlit),
-        Dword("UseMipmaps", &Settings.UseMipmaps),
-        Dword("MessageBoxWarnings", &Settings.MessageBoxWarnings),
-        Dword("PersistantDisplay", &Settings.PersistantDisplay),
-        Dword("PersistantResources", &Settings.PersistantResources),
-        Dword("FastFPU", &Settings.FastFPU),
-        Dword("HotKeySupport", &Settings.HotKeySupport),
-        Dword("MultiThreaded", &Settings.MultiThreaded),
-        Dword("AppCustomizations", &Settings.AppCustomizations),
-        Dword("SplashScreen", &Settings.SplashScreen),
-        Dword("Adapter", &Settings.Adapter),
-        Dword("TnL", &Settings.TnL),
-        Dword("Multisample", &Settings.Multisample),
-    };
-
     HKEY key;
     DWORD disposition;
     int ok = RegCreateKeyExA(HKEY_LOCAL_MACHINE, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
@@ -143,9 +136,10 @@ int SaveSettings()
              RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                              &disposition) == ERROR_SUCCESS;
     if (ok) {
-        for (const SavedValue &value : values) {
-            if (WriteRegistryValue(key, value.Name, 0, value.Type, static_cast<const BYTE *>(value.Data),
-                               value.Size) != ERROR_SUCCESS)
+        for (const SettingsValue &value : SettingsValues) {
+            DWORD size;
+            const BYTE *data = SavedData(value, &size);
+            if (WriteRegistryValue(key, value.Name, 0, RegistryTypes[value.Type], data, size) != ERROR_SUCCESS)
                 ok = 0;
         }
         RegFlushKey(key);

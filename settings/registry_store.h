@@ -1,10 +1,32 @@
-// Win32 side of the settings store.
+// The settings in the registry: loading and saving the Settings record,
+// and single values of the machine's key.
 #pragma once
 #include <windows.h>
 
-// Every value the program writes goes through this pointer. It is
-// RegSetValueExA; tests wrap it to see the exact sizes passed (Wine stores a
-// REG_SZ with a terminator whatever size it is given) and to make one write
-// fail, which Wine cannot be made to do on demand.
+// Fills Settings from the settings key (the user's first, else the
+// machine's) and sets the install directory; 0 when neither root has the
+// key, which leaves Settings as it was.
+int LoadSettings();
+
+// Writes the 26 values (to the machine's key first, else the user's) and
+// registers the OpenGL driver; 1 when every value was written. A failure
+// is reported to the user with "Unable to save settings", even in a silent
+// run.
+int SaveSettings();
+
+// Reads one value under HKEY_LOCAL_MACHINE; *size is the buffer's size on
+// entry and the number of bytes read on return.
+int ReadMachineValue(const char *subKey, const char *valueName, char *buffer, unsigned *size);
+
+// Reads the settings value named valueName from the machine's settings key
+// alone into its Settings field, by the same size rule as LoadSettings ("-filter"
+// reads "CurrentDriver" so). 0 when the machine has no settings key; a
+// missing value leaves its field as it was and still gives 1.
+int LoadMachineSetting(const char *valueName);
+
+// For tests: every value the program writes goes through this pointer. It
+// is RegSetValueExA; tests wrap it to see the exact sizes passed (Wine
+// stores a REG_SZ with a terminator whatever size it is given) and to make
+// one write fail, which Wine cannot be made to do on demand.
 typedef LONG(WINAPI *RegistryWriteFunction)(HKEY, LPCSTR, DWORD, DWORD, const BYTE *, DWORD);
 extern RegistryWriteFunction WriteRegistryValue;

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "devices/catalogue.h"
 #include "startup/run_state.h"
 
 const SettingsRecord DefaultSettings = {
@@ -33,40 +34,67 @@ SettingsRecord Settings = DefaultSettings;
 
 const char SettingsKeyPath[] = "Software\\Vantrel Software\\Kestrune";
 
-#define SETTINGS_VALUE(field) {#field, offsetof(SettingsRecord, field), sizeof(SettingsRecord::field)}
+int IsDriverVariant(uint32_t type)
+{
+    return type >= DRIVER_DX7 && type <= DRIVER_DX9;
+}
+
+// A Settings field saved and read back; a device field saved and, for the
+// GUIDs, read back into a Settings field; a device field only saved.
+#define SETTING(field, type) {#field, type, FROM_SETTINGS, offsetof(SettingsRecord, field), 1, offsetof(SettingsRecord, field)}
+#define DEVICE_GUID(field, source) {#field, VALUE_GUID, source, offsetof(DeviceRecord, Guid), 1, offsetof(SettingsRecord, field)}
+#define DEVICE_FACT(name, type, source, field) {name, type, source, offsetof(DeviceRecord, field), 0, 0}
 
 const SettingsValue SettingsValues[SettingsValueCount] = {
-    SETTINGS_VALUE(FirstTime),
-    SETTINGS_VALUE(CurrentDriver),
-    SETTINGS_VALUE(Rendering),
-    SETTINGS_VALUE(Logging),
-    SETTINGS_VALUE(DebugLevel),
-    SETTINGS_VALUE(Multitexture),
-    SETTINGS_VALUE(WaitForRetrace),
-    SETTINGS_VALUE(FullscreenBlit),
-    SETTINGS_VALUE(UseMipmaps),
-    SETTINGS_VALUE(MessageBoxWarnings),
-    SETTINGS_VALUE(PersistantDisplay),
-    SETTINGS_VALUE(PersistantResources),
-    SETTINGS_VALUE(FastFPU),
-    SETTINGS_VALUE(HotKeySupport),
-    SETTINGS_VALUE(MultiThreaded),
-    SETTINGS_VALUE(AppCustomizations),
-    SETTINGS_VALUE(SplashScreen),
-    SETTINGS_VALUE(Adapter),
-    SETTINGS_VALUE(TnL),
-    SETTINGS_VALUE(Multisample),
-    SETTINGS_VALUE(DDGuid),
-    SETTINGS_VALUE(D3DGuid),
+    SETTING(CurrentDriver, VALUE_NUMBER),
+    DEVICE_FACT("Primary", VALUE_NUMBER, FROM_DISPLAY, IsPrimary),
+    DEVICE_GUID(DDGuid, FROM_DISPLAY),
+    DEVICE_FACT("DDName", VALUE_NAME, FROM_DISPLAY, Name),
+    DEVICE_GUID(D3DGuid, FROM_RENDER),
+    DEVICE_FACT("D3DName", VALUE_NAME, FROM_RENDER, Name),
+    DEVICE_FACT("D3DHardware", VALUE_NUMBER, FROM_RENDER, IsHardware),
+    SETTING(Logging, VALUE_NUMBER),
+    SETTING(DebugLevel, VALUE_NUMBER),
+    SETTING(Rendering, VALUE_NUMBER),
+    {"FirstTime", VALUE_NUMBER, ALWAYS_ZERO, 0, 1, offsetof(SettingsRecord, FirstTime)},
+    SETTING(Multitexture, VALUE_NUMBER),
+    SETTING(WaitForRetrace, VALUE_NUMBER),
+    SETTING(FullscreenBlit, VALUE_NUMBER),
+    SETTING(UseMipmaps, VALUE_NUMBER),
+    SETTING(MessageBoxWarnings, VALUE_NUMBER),
+    SETTING(PersistantDisplay, VALUE_NUMBER),
+    SETTING(PersistantResources, VALUE_NUMBER),
+    SETTING(FastFPU, VALUE_NUMBER),
+    SETTING(HotKeySupport, VALUE_NUMBER),
+    SETTING(MultiThreaded, VALUE_NUMBER),
+    SETTING(AppCustomizations, VALUE_NUMBER),
+    SETTING(SplashScreen, VALUE_NUMBER),
+    SETTING(Adapter, VALUE_NUMBER),
+    SETTING(TnL, VALUE_NUMBER),
+    SETTING(Multisample, VALUE_NUMBER),
 };
 
-#undef SETTINGS_VALUE
+#undef SETTING
+#undef DEVICE_GUID
+#undef DEVICE_FACT
+
+size_t FieldSize(const SettingsValue &value)
+{
+    switch (value.Type) {
+    case VALUE_NUMBER:
+        return 4;
+    case VALUE_GUID:
+        return sizeof(GUID);
+    default:
+        return 0;
+    }
+}
 
 void StoreReadValue(const SettingsValue &value, const void *data, size_t sizeRead)
 {
-    if (sizeRead != value.Size)
+    if (!value.ReadBack || sizeRead != FieldSize(value))
         return;
-    memcpy(reinterpret_cast<char *>(&Settings) + value.Offset, data, value.Size);
+    memcpy(reinterpret_cast<char *>(&Settings) + value.FieldOffset, data, sizeRead);
 }
 
 int InstallDirFromValue(char *dir, unsigned dirSize, const char *value, unsigned sizeRead)

@@ -14,6 +14,10 @@ enum DriverType : uint32_t {
     DRIVER_DX9 = 3,
 };
 
+// 1 for one of the three driver variants (DRIVER_DX7 to DRIVER_DX9), 0 for
+// DRIVER_DISABLED and for any value above 3.
+int IsDriverVariant(uint32_t type);
+
 // Stored as "Rendering"; always derived from the chosen rendering device.
 enum RenderingMode : uint32_t {
     RENDER_API_ONLY = 0,
@@ -47,32 +51,50 @@ struct SettingsRecord {
     GUID D3DGuid;
 };
 
+// The defaults, which are the record's value at program start.
 extern const SettingsRecord DefaultSettings;
 extern SettingsRecord Settings;
 
-// The 22 values read back from the registry, in reading order.
+// The 26 values a save writes, in the order it writes them, and the 22 of
+// them that the program reads back into their Settings fields. The two
+// GUIDs are saved from the selected devices and read back into "DDGuid" and
+// "D3DGuid"; the selection's other device facts ("Primary", "DDName",
+// "D3DName", "D3DHardware") are for the driver only; "FirstTime" is always
+// saved as 0.
+enum SettingsValueType {
+    VALUE_NUMBER,  // REG_DWORD, 4 bytes
+    VALUE_GUID,    // REG_BINARY, the 16 bytes of a GUID as laid out in memory
+    VALUE_NAME,    // REG_SZ of the text's length, without its terminator
+};
+enum SettingsValueSource {
+    FROM_SETTINGS,  // a field of Settings
+    FROM_DISPLAY,   // a field of the selected display device
+    FROM_RENDER,    // a field of the selected rendering device
+    ALWAYS_ZERO,    // the number 0 ("FirstTime")
+};
 struct SettingsValue {
     const char *Name;
-    size_t Offset;  // of the field in SettingsRecord
-    size_t Size;    // 4, or 16 for the GUIDs
+    SettingsValueType Type;
+    SettingsValueSource Source;  // where a save takes the value from
+    size_t SourceOffset;         // of the field in SettingsRecord or in DeviceRecord
+    int ReadBack;                // 1: LoadSettings reads it into the Settings field at FieldOffset
+    size_t FieldOffset;
 };
-enum { SettingsValueCount = 22 };
+enum { SettingsValueCount = 26, ReadBackValueCount = 22 };
 extern const SettingsValue SettingsValues[SettingsValueCount];
 
-// Copies a value read from the registry into its field, but only when
-// exactly the field's size was read: a shorter or longer value would leave
-// a mix of old and new bytes, so the field keeps what it had instead.
+// The size a value read back must have: 4 for a number, 16 for a GUID (0
+// for a name, which is never read back).
+size_t FieldSize(const SettingsValue &value);
+
+// Copies a value read from the registry into its Settings field, but only
+// when exactly the field's size was read: a shorter or longer value would
+// leave a mix of old and new bytes, so the field keeps what it had instead.
+// A value that is not read back changes nothing.
 void StoreReadValue(const SettingsValue &value, const void *data, size_t sizeRead);
 
 // The registry key of the settings, under either root.
 extern const char SettingsKeyPath[];
-
-// Registry persistence (settings/registry_store.cpp).
-int LoadSettings();
-int SaveSettings();
-// Reads one value under HKEY_LOCAL_MACHINE; *size is the buffer's size on
-// entry and the number of bytes read on return.
-int ReadMachineValue(const char *subKey, const char *valueName, char *buffer, unsigned *size);
 
 // Makes the text of "InstallLocation" (size bytes as read, perhaps without
 // its terminator) a directory that ends in a backslash and a terminator

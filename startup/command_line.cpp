@@ -52,7 +52,7 @@ static const char *TakeWord(const char *text, char *token, int *whole)
     return text + length;
 }
 
-int SplitProgramCommandLineWhole(const char *text, char tokens[TokenCount][TokenSize])
+int SplitProgramCommandLine(const char *text, char tokens[TokenCount][TokenSize])
 {
     int whole = 1;
     for (int i = 0; i < TokenCount; ++i)
@@ -75,11 +75,6 @@ int SplitProgramCommandLineWhole(const char *text, char tokens[TokenCount][Token
     return whole;
 }
 
-void SplitProgramCommandLine(const char *text, char tokens[TokenCount][TokenSize])
-{
-    SplitProgramCommandLineWhole(text, tokens);
-}
-
 // Token 0 without its quotes: the opening one at its start and the closing
 // one at its end, each only when present.
 static void UnquotePath(char path[TokenSize], const char *token)
@@ -93,7 +88,7 @@ static void UnquotePath(char path[TokenSize], const char *token)
 int FindStartSwitch(const char *commandLine, char path[TokenSize], char tokens[TokenCount][TokenSize])
 {
     path[0] = '\0';
-    int whole = SplitProgramCommandLineWhole(commandLine, tokens);
+    int whole = SplitProgramCommandLine(commandLine, tokens);
     for (int k = 1; k < TokenCount; ++k) {
         for (const StartSwitch &entry : StartSwitches) {
             if (!EqualsIgnoringCase(tokens[k], entry.Text))
@@ -127,22 +122,32 @@ int JoinArguments(char *out, size_t size, const char *const *entries)
     return 1;
 }
 
-int DecodeRunSwitches(const char *lpCmdLine)
+// The first run switch that occurs in lpCmdLine, or null for none.
+static const RunSwitch *FirstRunSwitch(const char *lpCmdLine)
+{
+    for (const RunSwitch &entry : RunSwitches) {
+        if (ContainsText(lpCmdLine, entry.Text))
+            return &entry;
+    }
+    return nullptr;
+}
+
+void DecodeRunSwitches(const char *lpCmdLine)
+{
+    if (lpCmdLine == nullptr || lpCmdLine[0] == '\0')
+        return;
+    const RunSwitch *entry = FirstRunSwitch(lpCmdLine);
+    RunFlags.QuietMessages = entry != nullptr;
+    RunFlags.AutoApply = entry != nullptr;
+    if (entry != nullptr && entry->SetsDriver)
+        RunFlags.RequestedDriver = entry->Driver;
+}
+
+int LoadDelayDue(const char *lpCmdLine)
 {
     if (lpCmdLine == nullptr || lpCmdLine[0] == '\0')
         return 0;
-    for (const RunSwitch &entry : RunSwitches) {
-        if (!ContainsText(lpCmdLine, entry.Text))
-            continue;
-        RunFlags.QuietMessages = 1;
-        RunFlags.AutoApply = 1;
-        if (entry.SetsDriver)
-            RunFlags.RequestedDriver = entry.Driver;
-        return 0;
-    }
-    RunFlags.QuietMessages = 0;
-    RunFlags.AutoApply = 0;
-    return ContainsText(lpCmdLine, "-load");
+    return FirstRunSwitch(lpCmdLine) == nullptr && ContainsText(lpCmdLine, "-load");
 }
 
 int IsFilterRun(const char *lpCmdLine)

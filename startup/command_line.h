@@ -5,7 +5,9 @@
 #pragma once
 #include <stddef.h>
 
-#include "startup/launch.h"
+// The words of a command line that the splitting keeps: the program path
+// and three more, each in a buffer of MAX_PATH characters.
+enum { TokenSize = 260, TokenCount = 4 };
 
 // CreateProcessA takes at most 32767 characters of command line; a line
 // that would be longer is never started.
@@ -15,11 +17,12 @@ enum { CommandLineSize = 32768 };
 // with Windows needs to settle first).
 enum { LoadDelayMs = 5000 };
 
-// SplitProgramCommandLine, telling whether everything fitted: 1 when every
-// word taken and the joined program path fitted their token, 0 when one was
-// cut short at TokenSize - 1 characters (every token still ends in its
-// terminator). A null text splits like an empty one.
-int SplitProgramCommandLineWhole(const char *text, char tokens[TokenCount][TokenSize]);
+// Fills tokens 0 to 3: the program path (blank runs joined back together
+// until it shows ".exe") and up to three words after it. Returns 1 when
+// every word taken and the joined program path fitted their token, 0 when
+// one was cut short at TokenSize - 1 characters (every token still ends in
+// its terminator). A null text splits like an empty one.
+int SplitProgramCommandLine(const char *text, char tokens[TokenCount][TokenSize]);
 
 // The decision of the start-switch pre-pass. Returns 1 when commandLine
 // asks for a re-launch: path then holds the program file to start (its
@@ -39,9 +42,12 @@ int JoinArguments(char *out, size_t size, const char *const *entries);
 // Decodes the run switches of lpCmdLine (the text after the program name)
 // into RunFlags by a case-sensitive substring search; the first of "-dx7",
 // "-dx8", "-dx9", "-default", "-silent" that occurs decides, wherever it
-// stands. A null or empty text changes nothing. Returns 1 when the run is
-// interactive and "-load" occurs, that is, when the LoadDelayMs wait is due.
-int DecodeRunSwitches(const char *lpCmdLine);
+// stands. A null or empty text changes nothing.
+void DecodeRunSwitches(const char *lpCmdLine);
+
+// 1 when lpCmdLine makes an interactive run (none of the run switches
+// occurs) and holds "-load": the LoadDelayMs wait is due.
+int LoadDelayDue(const char *lpCmdLine);
 
 // 1 when lpCmdLine is non-empty and holds "-filter" (case-sensitive).
 int IsFilterRun(const char *lpCmdLine);

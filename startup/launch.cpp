@@ -51,7 +51,7 @@ int LaunchProgram(const char *directory, const char *program, const char *argume
         return 1;
     }
     char tokens[TokenCount][TokenSize];
-    if (SplitProgramCommandLineWhole(arguments, tokens)) {
+    if (SplitProgramCommandLine(arguments, tokens)) {
         const char *entries[] = {tokens[0], tokens[1], tokens[2], tokens[3], nullptr};
         StartProgram(tokens[0], entries, wait);
     }

@@ -1,12 +1,6 @@
-// Splitting a program command line, the start switches that re-launch the
-// program detached, and starting other programs.
+// Starting programs: the start switches that re-launch this one detached,
+// and other programs (Notepad for the log).
 #pragma once
-
-enum { TokenSize = 260, TokenCount = 4 };
-
-// Fills tokens 0 to 3: the program path (blank runs joined back together
-// until it shows ".exe") and up to three words after it.
-void SplitProgramCommandLine(const char *text, char tokens[TokenCount][TokenSize]);
 
 // Re-launches the program with the plain switch and ends this process with
 // exit code 0 when the command line holds a start switch; else returns.

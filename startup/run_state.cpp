@@ -2,29 +2,11 @@
 
 #include <string.h>
 
-#include "settings/settings.h"
+#include "startup/os_kind.h"
 #include "startup/text_utils.h"
 
-RunFlagsRecord RunFlags = {0, 0, DRIVER_DISABLED};
-OsKindRecord OsKind;
-AppPathsRecord AppPaths;
-
-void ClassifyOs(uint32_t platformId, uint32_t majorVersion)
-{
-    switch (platformId) {
-    case 0:  // Win32s
-    case 1:  // Windows 95, 98, Me
-        OsKind.IsNT4 = 0;
-        OsKind.IsNT5OrLater = 0;
-        break;
-    case 2:  // the NT family
-        OsKind.IsNT4 = majorVersion <= 4;
-        OsKind.IsNT5OrLater = majorVersion >= 5;
-        break;
-    default:
-        break;
-    }
-}
+RunFlagsRecord RunFlags = InitialRunFlags;
+AppPathsRecord AppPaths = InitialAppPaths;
 
 static const char WindowsDirNotFound[] = "Unable to find the Windows directory";
 static const char WindowsDirTooLong[] = "The Windows directory path is too long";
@@ -40,7 +22,7 @@ const char *BuildAppPaths(const char *windowsDir, unsigned length)
         return WindowsDirTooLong;
     if (length == 0 || windowsDir[0] == '\0')
         return WindowsDirNotFound;
-    const char *system = (OsKind.IsNT4 || OsKind.IsNT5OrLater) ? "system32\\" : "system\\";
+    const char *system = IsNTFamily() ? "system32\\" : "system\\";
     if (!CopyText(AppPaths.WindowsDir, PathSize, windowsDir) || !AppendBackslash(AppPaths.WindowsDir, PathSize) ||
         !JoinPath(AppPaths.SystemDir, PathSize, AppPaths.WindowsDir, system) ||
         !JoinPath(AppPaths.ProductDir, PathSize, AppPaths.WindowsDir, "kestrune\\"))

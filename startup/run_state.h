@@ -1,8 +1,11 @@
-// Process-wide run state that start-up owns and the other subsystems read.
-// Nothing here needs <windows.h>; the window and module handles live in
-// startup/win_state.h.
+// Process-wide run state that start-up owns and the other subsystems read:
+// the run flags and the directories. Nothing here needs <windows.h>; the
+// window and module handles live in startup/win_state.h, the Windows
+// family in startup/os_kind.h.
 #pragma once
 #include <stdint.h>
+
+#include "settings/settings.h"
 
 enum { PathSize = 260 };  // MAX_PATH, terminator included
 
@@ -12,11 +15,6 @@ struct RunFlagsRecord {
     uint32_t RequestedDriver;  // a DriverType
 };
 
-struct OsKindRecord {
-    int IsNT4;         // NT 4 or an older NT
-    int IsNT5OrLater;  // Windows 2000, XP and later; Windows 9x has both 0
-};
-
 struct AppPathsRecord {
     char InstallDir[PathSize];
     char WindowsDir[PathSize];
@@ -24,13 +22,13 @@ struct AppPathsRecord {
     char ProductDir[PathSize];
 };
 
-extern RunFlagsRecord RunFlags;
-extern OsKindRecord OsKind;
-extern AppPathsRecord AppPaths;
+// The records' values at program start. RequestedDriver starts as
+// DRIVER_DISABLED, which "-silent" leaves as it is.
+inline constexpr RunFlagsRecord InitialRunFlags = {0, 0, DRIVER_DISABLED};
+inline constexpr AppPathsRecord InitialAppPaths = {};
 
-// Sets OsKind from a platform id and major version as GetVersionExA reports
-// them. An unknown platform leaves both flags as they were.
-void ClassifyOs(uint32_t platformId, uint32_t majorVersion);
+extern RunFlagsRecord RunFlags;
+extern AppPathsRecord AppPaths;
 
 // Fills WindowsDir, SystemDir and ProductDir from what GetWindowsDirectoryA
 // gave: the text it wrote and the length it returned (0 when the call

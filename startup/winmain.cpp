@@ -9,6 +9,7 @@
 #include "devices/ddraw_entry.h"
 #include "devices/discovery.h"
 #include "devices/discovery_paths.h"
+#include "settings/registry_store.h"
 #include "settings/settings.h"
 #include "startup/app_paths.h"
 #include "startup/command_line.h"
@@ -23,7 +24,7 @@
 // instance; later runs find it and hand over to it.
 static const char InstanceName[] = "KSTCPL";
 
-LRESULT CALLBACK InstanceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT CALLBACK InstanceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A second instance's SetForegroundWindow activates this program: bring
     // the sheet back to the page the user last looked at.
@@ -38,17 +39,10 @@ LRESULT CALLBACK InstanceWindowProc(HWND window, UINT message, WPARAM wParam, LP
 // saved driver type, and nothing else.
 static int RunFilterMode()
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (!LoadMachineSetting("CurrentDriver"))
         return 0;
-    BYTE data[4];
-    DWORD size = sizeof data;
-    if (RegQueryValueExA(key, "CurrentDriver", nullptr, nullptr, data, &size) == ERROR_SUCCESS &&
-        size == sizeof data)
-        memcpy(&Settings.CurrentDriver, data, sizeof data);
-    RegCloseKey(key);
     DetectOsKind();
-    SetRedirection(Settings.CurrentDriver - 1 < 3);
+    SetRedirection(IsDriverVariant(Settings.CurrentDriver));
     return 0;
 }
 
@@ -128,10 +122,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 {
     HandleStartSwitches(GetCommandLineA());
 
-    int hasSwitches = cmdLine && cmdLine[0];
-    if (hasSwitches && IsFilterRun(cmdLine))
+    if (IsFilterRun(cmdLine))
         return RunFilterMode();
-    if (hasSwitches && DecodeRunSwitches(cmdLine))
+    DecodeRunSwitches(cmdLine);
+    if (LoadDelayDue(cmdLine))
         Sleep(LoadDelayMs);  // "-load": let the rest of Windows start first
 
     if (HandOverToRunningInstance())
@@ -150,10 +144,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 
     PrepareSettingsAndDevices();
 
+    // Once more: the enumerations above may have disabled the product for
+    // this run, but a silent run puts the variant it was asked for in place
+    // and saves it even when its devices could not be listed.
     if (RunFlags.AutoApply)
         Settings.CurrentDriver = RunFlags.RequestedDriver;
     int activated =
-        ActivateDriver(Settings.CurrentDriver <= DRIVER_DX9 ? Settings.CurrentDriver : (uint32_t)DRIVER_DISABLED);
+        ActivateDriver(IsDriverVariant(Settings.CurrentDriver) ? Settings.CurrentDriver : (uint32_t)DRIVER_DISABLED);
 
     if (RunFlags.AutoApply) {
         // Saved even when the switch failed, so that the next start tries
@@ -161,7 +158,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
         SaveSettings();
         return Shutdown(activated ? 0 : 1);
     }
-    DriverEnabled = Settings.CurrentDriver >= DRIVER_DX7 && Settings.CurrentDriver <= DRIVER_DX9;
+    DriverEnabled = IsDriverVariant(Settings.CurrentDriver);
     RunPropertySheet();
     return Shutdown(0);
 }

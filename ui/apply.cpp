@@ -7,6 +7,7 @@
 #include "activation/activation.h"
 #include "devices/catalogue.h"
 #include "resources/resource.h"
+#include "settings/registry_store.h"
 #include "settings/settings.h"
 #include "startup/messages.h"
 #include "ui/page_rules.h"

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     char tokens[TokenCount][TokenSize];
     memset(tokens, 0x5A, sizeof tokens);
-    int whole = SplitProgramCommandLineWhole(text.c_str(), tokens);
+    int whole = SplitProgramCommandLine(text.c_str(), tokens);
     Model model = Split(text);
     if (whole != (int)model.Whole)
         __builtin_trap();

@@ -6,7 +6,8 @@
 //
 // Input: bytes 0-1 the directory buffer's size (1..260); bytes 2-3 the
 // size read of "InstallLocation" (0..599), followed by that many bytes;
-// then any number of value reads, each a byte choosing the value (of 22), a
+// then any number of value reads, each a byte choosing the value (of the 26
+// a save writes), a
 // byte giving the size read (0..32) and that many bytes. Sizes run short
 // when the input ends.
 #include <stdint.h>
@@ -21,17 +22,35 @@
 namespace {
 
 // The record as the model sees it: the 22 fields in reading order, twenty
-// of 4 bytes and then the two GUIDs of 16.
+// of 4 bytes and then the two GUIDs of 16, each read from the value of its
+// name. The other four values a save writes are never read back.
+const char *const ReadBackNames[] = {
+    "FirstTime", "CurrentDriver", "Rendering", "Logging", "DebugLevel", "Multitexture", "WaitForRetrace",
+    "FullscreenBlit", "UseMipmaps", "MessageBoxWarnings", "PersistantDisplay", "PersistantResources", "FastFPU",
+    "HotKeySupport", "MultiThreaded", "AppCustomizations", "SplashScreen", "Adapter", "TnL", "Multisample",
+    "DDGuid", "D3DGuid",
+};
+const size_t ReadBackCount = sizeof ReadBackNames / sizeof ReadBackNames[0];
 const size_t DwordFields = 20;
 const size_t RecordSize = DwordFields * 4 + 2 * 16;
 static_assert(sizeof(SettingsRecord) == RecordSize, "the record is the 22 fields with no gaps");
+
+// The model's field of a value: its place among the read-back names, or
+// ReadBackCount for a value that is not read back.
+size_t ModelField(const char *name)
+{
+    size_t field = 0;
+    while (field < ReadBackCount && strcmp(ReadBackNames[field], name) != 0)
+        ++field;
+    return field;
+}
 
 size_t FieldOffset(size_t index)
 {
     return index < DwordFields ? index * 4 : DwordFields * 4 + (index - DwordFields) * 16;
 }
 
-size_t FieldSize(size_t index)
+size_t ModelFieldSize(size_t index)
 {
     return index < DwordFields ? 4 : 16;
 }
@@ -101,8 +120,9 @@ void CheckValueRead(size_t index, const Block &bytes)
 
     uint8_t expected[RecordSize];
     memcpy(expected, before, RecordSize);
-    if (bytes.Size == FieldSize(index))
-        memcpy(expected + FieldOffset(index), bytes.Data(), bytes.Size);
+    size_t field = ModelField(SettingsValues[index].Name);
+    if (field < ReadBackCount && bytes.Size == ModelFieldSize(field))
+        memcpy(expected + FieldOffset(field), bytes.Data(), bytes.Size);
     if (memcmp(expected, &Settings, RecordSize) != 0)
         __builtin_trap();
 }

@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     text = text.c_str();
     if (IsFilterRun(text.c_str()) != (strstr(text.c_str(), "-filter") != nullptr))
         __builtin_trap();
-    RunFlags = {0, 0, DRIVER_DISABLED};
-    int wait = DecodeRunSwitches(text.c_str());
+    RunFlags = InitialRunFlags;
+    DecodeRunSwitches(text.c_str());
+    int wait = LoadDelayDue(text.c_str());
     if (RunFlags.QuietMessages != RunFlags.AutoApply || RunFlags.RequestedDriver > DRIVER_DX9)
         __builtin_trap();
     static const struct {

@@ -75,7 +75,7 @@ TEST(SplitProgramCommandLine, SplitsByTable)
 {
     for (const SplitCase &c : SplitCases) {
         GuardedTokens t;
-        EXPECT_EQ(1, SplitProgramCommandLineWhole(c.Text, t.Tokens)) << c.Name;
+        EXPECT_EQ(1, SplitProgramCommandLine(c.Text, t.Tokens)) << c.Name;
         for (int i = 0; i < TokenCount; ++i)
             EXPECT_STREQ(c.Expected[i], t.Tokens[i]) << c.Name << ", token " << i;
         EXPECT_TRUE(t.GuardIntact()) << c.Name;
@@ -85,7 +85,7 @@ TEST(SplitProgramCommandLine, SplitsByTable)
 TEST(SplitProgramCommandLine, NullTextSplitsLikeEmpty)
 {
     GuardedTokens t;
-    EXPECT_EQ(1, SplitProgramCommandLineWhole(nullptr, t.Tokens));
+    EXPECT_EQ(1, SplitProgramCommandLine(nullptr, t.Tokens));
     EXPECT_STREQ("   ", t.Tokens[0]);
     for (int i = 1; i < TokenCount; ++i)
         EXPECT_STREQ(" ", t.Tokens[i]) << "token " << i;
@@ -103,7 +103,7 @@ TEST(SplitProgramCommandLine, LongWordsAreCutAndReported)
             words[position] = position == 0 ? std::string(length - 4, 'w') + ".exe" : std::string(length, 'w');
             std::string text = words[0] + " " + words[1] + " " + words[2] + " " + words[3];
             GuardedTokens t;
-            int whole = SplitProgramCommandLineWhole(text.c_str(), t.Tokens);
+            int whole = SplitProgramCommandLine(text.c_str(), t.Tokens);
             std::string where = "word of " + std::to_string(length) + " at " + std::to_string(position);
             EXPECT_EQ(length < TokenSize, whole != 0) << where;
             EXPECT_TRUE(t.Bounded()) << where;
@@ -127,7 +127,7 @@ TEST(SplitProgramCommandLine, JoinedPathBoundedAtTokenSize)
         // "C:\" + directory + " " + "prog.exe": 3 + n + 1 + 8 characters.
         std::string path = "C:\\" + std::string(c.DirectoryLength, 'd') + " prog.exe";
         GuardedTokens t;
-        int whole = SplitProgramCommandLineWhole((path + " -loadstart").c_str(), t.Tokens);
+        int whole = SplitProgramCommandLine((path + " -loadstart").c_str(), t.Tokens);
         EXPECT_EQ(c.Whole, whole) << "path of " << path.size();
         EXPECT_EQ(path.substr(0, TokenSize - 1), t.Tokens[0]) << "path of " << path.size();
         EXPECT_TRUE(t.Bounded());
@@ -158,7 +158,7 @@ TEST(SplitProgramCommandLine, HugeCommandLinesEndWell)
     };
     for (const auto &c : cases) {
         GuardedTokens t;
-        EXPECT_EQ(c.Whole, SplitProgramCommandLineWhole(c.Text.c_str(), t.Tokens)) << c.Name;
+        EXPECT_EQ(c.Whole, SplitProgramCommandLine(c.Text.c_str(), t.Tokens)) << c.Name;
         EXPECT_STREQ(c.Token1, t.Tokens[1]) << c.Name;
         EXPECT_TRUE(t.Bounded()) << c.Name;
         EXPECT_TRUE(t.GuardIntact()) << c.Name;
@@ -309,13 +309,15 @@ TEST_F(RunSwitches, DecodeByTable)
     };
     for (const auto &c : cases) {
         ResetProgramState();
-        EXPECT_EQ(c.LoadWait, DecodeRunSwitches(c.Line)) << "\"" << c.Line << "\"";
+        DecodeRunSwitches(c.Line);
+        EXPECT_EQ(c.LoadWait, LoadDelayDue(c.Line)) << "\"" << c.Line << "\"";
         EXPECT_EQ(c.AutoApply, RunFlags.AutoApply) << "\"" << c.Line << "\"";
         EXPECT_EQ(c.AutoApply, RunFlags.QuietMessages) << "\"" << c.Line << "\"";
         EXPECT_EQ(c.Driver, RunFlags.RequestedDriver) << "\"" << c.Line << "\"";
     }
     ResetProgramState();
-    EXPECT_EQ(0, DecodeRunSwitches(nullptr));
+    DecodeRunSwitches(nullptr);
+    EXPECT_EQ(0, LoadDelayDue(nullptr));
     EXPECT_EQ(0, RunFlags.AutoApply);
 }
 

@@ -10,6 +10,7 @@
 
 #include "activation/activation.h"
 #include "activation/file_copy.h"
+#include "startup/os_kind.h"
 #include "startup/run_state.h"
 #include "support/file_bytes.h"
 #include "support/program_state.h"

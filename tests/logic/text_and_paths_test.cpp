@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "startup/os_kind.h"
 #include "startup/run_state.h"
 #include "startup/text_utils.h"
 

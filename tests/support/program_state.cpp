@@ -4,6 +4,7 @@
 
 #include "devices/catalogue.h"
 #include "settings/settings.h"
+#include "startup/os_kind.h"
 #include "startup/run_state.h"
 
 enum { MaxResets = 32 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "startup/launch.h"
+#include "startup/command_line.h"
 #include "support/process.h"
 #include "support/program_test.h"
 

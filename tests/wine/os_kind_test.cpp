@@ -1,5 +1,6 @@
 // DetectOsKind on each Windows version Wine emulates, and what the NT
 // family decides in the settings store.
+#include "settings/registry_store.h"
 #include "settings/settings.h"
 #include "startup/os_kind.h"
 #include "startup/run_state.h"

@@ -7,6 +7,7 @@
 #include "devices/catalogue.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
+#include "startup/os_kind.h"
 #include "startup/run_state.h"
 #include "startup/text_utils.h"
 #include "support/box_catcher.h"
@@ -58,16 +59,39 @@ TEST_F(SettingsLoad, FallsBackToTheMachineKey)
 TEST_F(SettingsLoad, AllTwentyTwoValuesInTheirFields)
 {
     uint32_t number = 100;
+    size_t readBack = 0;
     for (const SettingsValue &value : SettingsValues) {
-        if (value.Size == 4)
+        if (!value.ReadBack)
+            continue;
+        ++readBack;
+        if (value.Type == VALUE_NUMBER)
             WriteDword(HKEY_LOCAL_MACHINE, Key, value.Name, number++);
         else
             WriteValue(HKEY_LOCAL_MACHINE, Key, value.Name, REG_BINARY, &SomeGuid, sizeof SomeGuid);
     }
+    EXPECT_EQ(22u, readBack);
     LoadSettings();
-    const uint32_t *fields = &Settings.FirstTime;
+    // Each of the twenty numbers, all different, in the field of its name.
+    struct {
+        const char *Name;
+        uint32_t SettingsRecord::*Field;
+    } numbers[] = {
+        {"CurrentDriver", &SettingsRecord::CurrentDriver}, {"Logging", &SettingsRecord::Logging},
+        {"DebugLevel", &SettingsRecord::DebugLevel}, {"Rendering", &SettingsRecord::Rendering},
+        {"FirstTime", &SettingsRecord::FirstTime}, {"Multitexture", &SettingsRecord::Multitexture},
+        {"WaitForRetrace", &SettingsRecord::WaitForRetrace}, {"FullscreenBlit", &SettingsRecord::FullscreenBlit},
+        {"UseMipmaps", &SettingsRecord::UseMipmaps}, {"MessageBoxWarnings", &SettingsRecord::MessageBoxWarnings},
+        {"PersistantDisplay", &SettingsRecord::PersistantDisplay},
+        {"PersistantResources", &SettingsRecord::PersistantResources}, {"FastFPU", &SettingsRecord::FastFPU},
+        {"HotKeySupport", &SettingsRecord::HotKeySupport}, {"MultiThreaded", &SettingsRecord::MultiThreaded},
+        {"AppCustomizations", &SettingsRecord::AppCustomizations}, {"SplashScreen", &SettingsRecord::SplashScreen},
+        {"Adapter", &SettingsRecord::Adapter}, {"TnL", &SettingsRecord::TnL},
+        {"Multisample", &SettingsRecord::Multisample},
+    };
+    ASSERT_EQ(100u + 20, number);
     for (uint32_t i = 0; i < 20; ++i)
-        EXPECT_EQ(100 + i, fields[i]) << SettingsValues[i].Name;
+        EXPECT_EQ(AsDword(ReadValue(HKEY_LOCAL_MACHINE, Key, numbers[i].Name)), Settings.*numbers[i].Field)
+            << numbers[i].Name;
     EXPECT_TRUE(GuidEqual(SomeGuid, Settings.DDGuid));
     EXPECT_TRUE(GuidEqual(SomeGuid, Settings.D3DGuid));
 }

@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include "startup/os_kind.h"
+
+void DetectOsKind()
+{
+    OSVERSIONINFOA info = {};
+    info.dwOSVersionInfoSize = sizeof(info);  // 148
+    GetVersionExA(&info);
+    ClassifyOs(info.dwPlatformId, info.dwMajorVersion);
+}
