@@ -50,7 +50,7 @@ static void LoadInstallDir()
 static void ReadValue(HKEY key, const SettingsValue &value)
 {
     BYTE data[sizeof(GUID)];
-    DWORD size = (DWORD)FieldSize(value);
+    DWORD size = (DWORD)FixedSize(value);
     if (RegQueryValueExA(key, value.Name, nullptr, nullptr, data, &size) == ERROR_SUCCESS)
         StoreReadValue(value, data, size);
 }
@@ -107,7 +107,7 @@ static const BYTE *SavedData(const SettingsValue &value, DWORD *size)
     }
     const char *data = record + value.SourceOffset;
     // Names are stored without their terminating NUL, as the driver expects.
-    *size = value.Type == VALUE_NAME ? (DWORD)lstrlenA(data) : (DWORD)FieldSize(value);
+    *size = value.Type == VALUE_NAME ? (DWORD)lstrlenA(data) : (DWORD)FixedSize(value);
     return reinterpret_cast<const BYTE *>(data);
 }
 

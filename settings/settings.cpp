@@ -78,7 +78,7 @@ const SettingsValue SettingsValues[SettingsValueCount] = {
 #undef DEVICE_GUID
 #undef DEVICE_FACT
 
-size_t FieldSize(const SettingsValue &value)
+size_t FixedSize(const SettingsValue &value)
 {
     switch (value.Type) {
     case VALUE_NUMBER:
@@ -92,7 +92,7 @@ size_t FieldSize(const SettingsValue &value)
 
 void StoreReadValue(const SettingsValue &value, const void *data, size_t sizeRead)
 {
-    if (!value.ReadBack || sizeRead != FieldSize(value))
+    if (!value.ReadBack || sizeRead != FixedSize(value))
         return;
     memcpy(reinterpret_cast<char *>(&Settings) + value.FieldOffset, data, sizeRead);
 }

@@ -83,9 +83,9 @@ struct SettingsValue {
 enum { SettingsValueCount = 26, ReadBackValueCount = 22 };
 extern const SettingsValue SettingsValues[SettingsValueCount];
 
-// The size a value read back must have: 4 for a number, 16 for a GUID (0
-// for a name, which is never read back).
-size_t FieldSize(const SettingsValue &value);
+// The size of a number (4) or a GUID (16); 0 for a name, whose size is its
+// text's length.
+size_t FixedSize(const SettingsValue &value);
 
 // Copies a value read from the registry into its Settings field, but only
 // when exactly the field's size was read: a shorter or longer value would
