@@ -1,4 +1,5 @@
-#include "activation/activation.h"
+#include "activation/dll_switch.h"
+#include "activation/file_copy.h"
 #include "activation/file_steps.h"
 #include "activation/helper_client.h"
 #include "activation/leftovers.h"

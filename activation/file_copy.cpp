@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "activation/activation.h"
 #include "activation/file_steps.h"
 #include "startup/run_state.h"
 
@@ -17,7 +16,7 @@ static size_t StdioWrite(const void *buffer, size_t size, FILE *file)
     return fwrite(buffer, 1, size, file);
 }
 
-const FileStreamCalls StdioFileStreams = {StdioRead, StdioWrite, fclose, malloc};
+const FileStreamCalls StdioFileStreams = {fopen, StdioRead, StdioWrite, fclose, malloc, free};
 FileStreamCalls FileStreams = StdioFileStreams;
 
 // The size of an open file; it is left positioned at its start.
@@ -77,10 +76,10 @@ static int SameBytes(FILE *a, FILE *b, char *buffers, long size)
 
 int FilesMatch(const char *pathA, const char *pathB)
 {
-    FILE *a = fopen(pathA, "rb");
+    FILE *a = FileStreams.Open(pathA, "rb");
     if (a == nullptr)
         return 0;
-    FILE *b = fopen(pathB, "rb");
+    FILE *b = FileStreams.Open(pathB, "rb");
     if (b == nullptr) {
         FileStreams.Close(a);
         return 0;
@@ -92,7 +91,7 @@ int FilesMatch(const char *pathA, const char *pathB)
     long sizeA = 0, sizeB = 0;
     if (buffers != nullptr && StreamSize(a, &sizeA) && StreamSize(b, &sizeB) && sizeA == sizeB)
         result = SameBytes(a, b, buffers, sizeA);
-    free(buffers);
+    FileStreams.Free(buffers);
     FileStreams.Close(b);
     FileStreams.Close(a);
     return result;
@@ -115,10 +114,10 @@ static int DestinationWritable(const char *destination)
 {
     if (!PlatformFileExists(destination))
         return 1;
-    FILE *probe = fopen(destination, "r+b");
+    FILE *probe = FileStreams.Open(destination, "r+b");
     if (probe == nullptr)
         return 0;
-    fclose(probe);
+    FileStreams.Close(probe);
     return 1;
 }
 
@@ -129,7 +128,7 @@ static int DestinationWritable(const char *destination)
 // then leaves an empty DLL) and the copy is closed.
 static int CopyIntoTemp(FILE *in, const char *temp)
 {
-    FILE *out = fopen(temp, "wb");
+    FILE *out = FileStreams.Open(temp, "wb");
     if (out == nullptr)
         return 0;
     UseBlocksOf(out, CopyBlockSize);
@@ -138,7 +137,7 @@ static int CopyIntoTemp(FILE *in, const char *temp)
     long size = 0;
     if (buffer != nullptr && StreamSize(in, &size))
         result = CopyStream(in, out, buffer, size) && PlatformFlushFile(out);
-    free(buffer);
+    FileStreams.Free(buffer);
     // A close that fails may have lost the last bytes.
     if (FileStreams.Close(out) != 0)
         result = 0;
@@ -147,7 +146,7 @@ static int CopyIntoTemp(FILE *in, const char *temp)
 
 int CopyFileContents(const char *source, const char *destination)
 {
-    FILE *in = fopen(source, "rb");
+    FILE *in = FileStreams.Open(source, "rb");
     if (in == nullptr)
         return 0;
     UseBlocksOf(in, CopyBlockSize);

@@ -1,5 +1,6 @@
 // The file-system steps of a safe replace that stdio cannot do: plain C
-// functions, one version per platform (file_steps_win32.cpp here).
+// functions, one version per platform (file_steps_win32.cpp here, and a
+// POSIX one for the native build of the tests).
 #pragma once
 #include <stddef.h>
 #include <stdio.h>
@@ -41,4 +42,25 @@ int PlatformListFiles(const char *directory, const char *pattern, int (*visit)(c
 
 #ifdef __cplusplus
 }
+#endif
+
+#ifdef _WIN32
+#include <windows.h>
+
+// For tests: the KERNEL32 calls that the Win32 file steps make to move,
+// copy, delete and flush files. Tests put fakes here that fail one chosen
+// call of a replace, or record the order of the calls and the flags passed,
+// which the file system alone cannot show.
+struct FileStepCalls {
+    BOOL(WINAPI *MoveFileA)(LPCSTR, LPCSTR);
+    // Looked up at run time, so that the program imports nothing that a
+    // Windows 95 KERNEL32 may lack; fails with ERROR_CALL_NOT_IMPLEMENTED
+    // where there is none.
+    BOOL(WINAPI *MoveFileExA)(LPCSTR, LPCSTR, DWORD);
+    BOOL(WINAPI *CopyFileA)(LPCSTR, LPCSTR, BOOL);
+    BOOL(WINAPI *DeleteFileA)(LPCSTR);
+    BOOL(WINAPI *FlushFileBuffers)(HANDLE);
+};
+extern const FileStepCalls Kernel32FileSteps;
+extern FileStepCalls FileSteps;  // Kernel32FileSteps unless a test replaced it
 #endif

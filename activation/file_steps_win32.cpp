@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "activation/file_steps.h"
-#include "activation/file_steps_win32.h"
 #include "activation/leftovers.h"
 #include "startup/os_kind.h"
 #include "startup/run_state.h"

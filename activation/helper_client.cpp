@@ -3,12 +3,10 @@
 #include <direct.h>
 #include <stdlib.h>
 
-#include "activation/helper_device.h"
 #include "startup/messages.h"
 #include "startup/os_kind.h"
-#include "startup/run_state.h"
 
-HelperClientRecord HelperClient;
+HelperClientRecord HelperClient = InitialHelperClient;
 
 const char HelperDeviceName[] = "\\\\.\\OVHELP";
 const char HelperVxdName[] = "\\\\.\\OVHELP.VXD";
@@ -18,6 +16,14 @@ HelperDeviceCalls HelperDevice = Kernel32HelperDevice;
 
 // The helper takes the program's addresses as 4 bytes.
 static_assert(sizeof(const char *) == 4, "the helper takes 32-bit addresses");
+
+// Not task-modal and not silenced by QuietMessages, unlike FatalError: the
+// helper's failures show even in silent and filter runs.
+[[noreturn]] static void HelperFatal(const char *message)
+{
+    ShowMessageBox(nullptr, message, FatalCaption, MB_OK | MB_ICONWARNING);
+    exit(1);
+}
 
 // One request: 4 bytes in, 4 bytes out, synchronous. A request without a
 // device fails like one the device refused.
@@ -43,7 +49,9 @@ static HANDLE OpenHelperDevice()
     return HelperDevice.CreateFile(HelperVxdName, 0, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
 }
 
-void OpenHelper()
+// The once-only open sequence: the device, its version, the current
+// directory and KAVEL_PATH, and the start request on the NT family.
+static void OpenHelper()
 {
     if (HelperClient.Opened)
         return;
@@ -94,12 +102,4 @@ int SetRedirection(int on)
     if (OsKind.IsNT5OrLater)
         RequestRedirection(on != 0);
     return 1;
-}
-
-// Not task-modal and not silenced by QuietMessages, unlike FatalError: the
-// helper's failures show even in silent and filter runs.
-void HelperFatal(const char *message)
-{
-    ShowMessageBox(nullptr, message, FatalCaption, MB_OK | MB_ICONWARNING);
-    exit(1);
 }

@@ -6,14 +6,44 @@
 // Always 1; a helper that cannot be reached ends the process.
 int SetRedirection(int on);
 
-// Opens the helper once, then sends the redirection request on the NT
-// family; without a helper there it ends the process.
+// Opens the helper once (the device, its version, the current directory
+// and KAVEL_PATH, and the start request on the NT family), then sends the
+// redirection request on the NT family; without a helper there it ends the
+// process.
 void RequestRedirection(int on);
 
-// The once-only open sequence: the device, its version, the current
-// directory and KAVEL_PATH, and the start request on the NT family.
-void OpenHelper();
+#ifdef _WIN32
+#include <windows.h>
 
-// Shows message under "Fatal Error!", even in a silent run, and ends the
-// process with exit code 1.
-[[noreturn]] void HelperFatal(const char *message);
+struct HelperClientRecord {
+    HANDLE DeviceHandle;  // INVALID_HANDLE_VALUE when no helper could be used; valid once Opened
+    int Opened;           // 1 once the open sequence has run; it never runs twice
+    int IsNTFamily;       // from GetVersion, set by the open sequence
+};
+inline constexpr HelperClientRecord InitialHelperClient = {};
+extern HelperClientRecord HelperClient;
+
+extern const char HelperDeviceName[];  // "\\.\OVHELP"
+extern const char HelperVxdName[];     // "\\.\OVHELP.VXD"
+
+// Control codes: METHOD_BUFFERED, FILE_ANY_ACCESS codes of FILE_DEVICE_VIDEO.
+enum : DWORD {
+    HelperVersionQuery = 0x232000,
+    HelperSetCurrentDir = 0x232094,
+    HelperStart = 0x2320AC,
+    HelperSetKavelPath = 0x2320C0,
+    HelperRedirectOn = 0x2320E8,
+    HelperRedirectOff = 0x2320EC,
+};
+
+// For tests: the KERNEL32 calls that reach the device. Tests put fakes here
+// to see the strings behind the addresses, which a driver in another
+// process cannot.
+struct HelperDeviceCalls {
+    HANDLE(WINAPI *CreateFile)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+    BOOL(WINAPI *DeviceIoControl)(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    BOOL(WINAPI *CloseHandle)(HANDLE);
+};
+extern const HelperDeviceCalls Kernel32HelperDevice;
+extern HelperDeviceCalls HelperDevice;  // Kernel32HelperDevice unless a test replaced it
+#endif

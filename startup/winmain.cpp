@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "activation/activation.h"
+#include "activation/dll_switch.h"
 #include "activation/helper_client.h"
 #include "devices/catalogue.h"
 #include "devices/ddraw_entry.h"

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "activation/activation.h"
+#include "activation/dll_switch.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "startup/launch.h"

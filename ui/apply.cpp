@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "activation/activation.h"
+#include "activation/dll_switch.h"
 #include "devices/catalogue.h"
 #include "resources/resource.h"
 #include "settings/registry_store.h"

@@ -21,7 +21,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "activation/activation.h"
+#include "activation/dll_switch.h"
 #include "activation/file_copy.h"
 #include "settings/settings.h"
 #include "startup/os_kind.h"

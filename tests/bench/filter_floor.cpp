@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <direct.h>
 
-#include "activation/helper_device.h"
+#include "activation/helper_client.h"
 
 static DWORD Request(HANDLE device, DWORD code, const char *address)
 {

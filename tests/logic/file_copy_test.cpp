@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "activation/activation.h"
 #include "activation/file_copy.h"
 #include "startup/os_kind.h"
 #include "startup/run_state.h"
@@ -72,7 +71,7 @@ protected:
     {
         ResetProgramState();
         Log = StreamLog();
-        FileStreams = {FakeRead, FakeWrite, FakeClose, FakeAllocate};
+        FileStreams = {StdioFileStreams.Open, FakeRead, FakeWrite, FakeClose, FakeAllocate, StdioFileStreams.Free};
         a_ = dir_ / "a.bin";
         b_ = dir_ / "b.bin";
     }

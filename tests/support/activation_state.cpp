@@ -3,8 +3,8 @@
 // closed again (a device a test opened is closed through the calls that
 // opened it, so a fake handle never reaches CloseHandle).
 #include "activation/file_copy.h"
-#include "activation/file_steps_win32.h"
-#include "activation/helper_device.h"
+#include "activation/file_steps.h"
+#include "activation/helper_client.h"
 #include "support/program_state.h"
 
 static void ResetActivation()

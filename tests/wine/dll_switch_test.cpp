@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "activation/activation.h"
+#include "activation/dll_switch.h"
 #include "activation/file_steps.h"
 #include "settings/settings.h"
 #include "startup/os_kind.h"

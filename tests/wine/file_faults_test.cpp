@@ -11,10 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "activation/activation.h"
+#include "activation/dll_switch.h"
 #include "activation/file_copy.h"
 #include "activation/file_steps.h"
-#include "activation/file_steps_win32.h"
 #include "activation/leftovers.h"
 #include "settings/settings.h"
 #include "startup/os_kind.h"

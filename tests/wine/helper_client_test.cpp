@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "activation/helper_client.h"
-#include "activation/helper_device.h"
 #include "startup/os_kind.h"
 #include "startup/run_state.h"
 #include "support/helper_standin.h"
