@@ -48,7 +48,7 @@ int RunAdapterProbe(const AdapterProbeParameters &parameters)
         FreeLibrary(library);
         return 0;
     }
-    ReportedAdapterCount = direct3D->GetAdapterCount();
+    AdapterTable.ReportedAdapterCount = direct3D->GetAdapterCount();
     unsigned count = AdaptersToRecord();
     for (unsigned i = 0; i < count; ++i) {
         // A failed identifier leaves the description empty: the adapter is
@@ -57,7 +57,7 @@ int RunAdapterProbe(const AdapterProbeParameters &parameters)
         memset(&identifier, 0, sizeof identifier);
         direct3D->GetAdapterIdentifier(i, parameters.IdentifierFlags, &identifier);
         SetAdapterName(i, identifier.Description, sizeof identifier.Description, parameters.Suffix);
-        AdapterHardwareFlags[i] = PassesHardwareCheck<Direct3D, DeviceType, Format>(direct3D, i);
+        AdapterTable.AdapterHardwareFlags[i] = PassesHardwareCheck<Direct3D, DeviceType, Format>(direct3D, i);
     }
     direct3D->Release();
     FreeLibrary(library);

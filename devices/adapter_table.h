@@ -1,5 +1,5 @@
-// The Direct3D 8/9 adapter probe and the table it fills: a display name and
-// a hardware flag for each of the first eight adapters the run-time reports.
+// The table the Direct3D 8/9 adapter probes fill: a display name and a
+// hardware flag for each of the first eight adapters the run-time reports.
 // Both probes share the table; each one overwrites it.
 #pragma once
 #include <stddef.h>
@@ -9,24 +9,17 @@
 
 enum { MaxProbedAdapters = 8, ProbedFormatCount = 4 };
 
-extern char AdapterNames[MaxProbedAdapters][DeviceNameSize];
-extern int32_t AdapterHardwareFlags[MaxProbedAdapters];
-extern uint32_t ReportedAdapterCount;  // as GetAdapterCount said, not limited to 8
+struct AdapterTableRecord {
+    char AdapterNames[MaxProbedAdapters][DeviceNameSize];
+    int32_t AdapterHardwareFlags[MaxProbedAdapters];
+    uint32_t ReportedAdapterCount;  // as GetAdapterCount said, not limited to 8
+};
+inline constexpr AdapterTableRecord InitialAdapterTable = {};
+extern AdapterTableRecord AdapterTable;
 
 // D3DFMT_X1R5G5B5, D3DFMT_R5G6B5, D3DFMT_R8G8B8, D3DFMT_X8R8G8B8 (the same
 // values in both run-times), each checked as display and back-buffer format.
 extern const uint32_t ProbedDisplayFormats[ProbedFormatCount];
-
-// The libraries the probes load, "D3D8.DLL" and "D3D9.DLL". Tests point
-// them at libraries of their own.
-extern const char *D3D8LibraryName;
-extern const char *D3D9LibraryName;
-
-// 1 when the run-time was loaded and queried (also with no adapter), 0 when
-// the library, its entry point or the Direct3D object was not obtained. They
-// show no message; their callers do.
-int ProbeD3D8Adapters();
-int ProbeD3D9Adapters();
 
 // The name of adapter i, "" for an adapter not filled or outside 0..7.
 const char *AdapterName(int i);

@@ -2,30 +2,15 @@
 
 #include <string.h>
 
-#include "devices/discovery.h"
 #include "settings/settings.h"
 
-DisplayDevice DisplayDevices[MaxDisplayDevices];
-int DisplayCount;
-RenderDevice RenderDevices[MaxRenderDevices];
-int RenderCount;
-int SelectedDisplay;
-int SelectedRender;
-int ListedHardwareIndex = -1;
-int LastSoftwareEntry = -1;
-int DisplayListDriver = -1;
-int RenderListDriver = -1;
+DeviceCatalogueRecord DeviceCatalogue = InitialDeviceCatalogue;
 
 const uint32_t DriverListOrder[DriverListLength] = {
     DRIVER_DX7, DRIVER_DX8, DRIVER_DX9, DRIVER_DISABLED,
 };
 
 static const DeviceRecord EmptyRecord = {};
-
-int GuidEqual(const GUID &a, const GUID &b)
-{
-    return memcmp(&a, &b, sizeof(GUID)) == 0;
-}
 
 int ListBuiltFor(int listDriver, uint32_t type)
 {
@@ -58,9 +43,9 @@ int ListIndexForDriverType(uint32_t type)
 // set, so that the two stay consistent whatever the page found.
 static int LeftOutOfSoftwareList(int index)
 {
-    if (index == ListedHardwareIndex)
+    if (index == DeviceCatalogue.ListedHardwareIndex)
         return 1;
-    return index >= 0 && index < RenderCount && RenderDevices[index].IsHardware;
+    return index >= 0 && index < DeviceCatalogue.RenderCount && DeviceCatalogue.RenderDevices[index].IsHardware;
 }
 
 // The position in the software list of the device at index (for an index
@@ -75,13 +60,13 @@ static int SoftwareListPosition(int index)
 
 int RenderIndexForChoice(int position, int hardwareChecked)
 {
-    if (ListedHardwareIndex < 0)
+    if (DeviceCatalogue.ListedHardwareIndex < 0)
         return position;
     // The hardware option names its device whatever the list holds: with
     // every device a hardware one and the product disabled, the list is
     // empty and has no selection at all.
     if (hardwareChecked)
-        return ListedHardwareIndex;
+        return DeviceCatalogue.ListedHardwareIndex;
     if (position < 0)
         return position;
     // The device at that position of the software list; past the devices
@@ -97,10 +82,10 @@ uint32_t RenderingModeFor(int index)
 {
     if (Settings.CurrentDriver == DRIVER_DISABLED)
         return RENDER_NONE;
-    if (index == ListedHardwareIndex)
+    if (index == DeviceCatalogue.ListedHardwareIndex)
         return RENDER_HARDWARE;
-    int listPosition = ListedHardwareIndex >= 0 && index > 0 ? SoftwareListPosition(index) : index;
-    return listPosition <= LastSoftwareEntry ? RENDER_SOFTWARE : RENDER_API_ONLY;
+    int listPosition = DeviceCatalogue.ListedHardwareIndex >= 0 && index > 0 ? SoftwareListPosition(index) : index;
+    return listPosition <= DeviceCatalogue.LastSoftwareEntry ? RENDER_SOFTWARE : RENDER_API_ONLY;
 }
 
 int DirectXVersionFor(uint32_t type)
@@ -119,83 +104,33 @@ int DirectXVersionFor(uint32_t type)
 
 const DisplayDevice &SelectedDisplayRecord()
 {
-    if ((unsigned)SelectedDisplay < MaxDisplayDevices)
-        return DisplayDevices[SelectedDisplay];
+    if ((unsigned)DeviceCatalogue.SelectedDisplay < MaxDisplayDevices)
+        return DeviceCatalogue.DisplayDevices[DeviceCatalogue.SelectedDisplay];
     return EmptyRecord;
 }
 
 const RenderDevice &SelectedRenderRecord()
 {
-    if ((unsigned)SelectedRender < MaxRenderDevices)
-        return RenderDevices[SelectedRender];
+    if ((unsigned)DeviceCatalogue.SelectedRender < MaxRenderDevices)
+        return DeviceCatalogue.RenderDevices[DeviceCatalogue.SelectedRender];
     return EmptyRecord;
 }
 
-void ResetDeviceSelection(uint32_t type)
+int DisplaySelectionFor(uint32_t driver, int fallback)
 {
-    if (type != Settings.CurrentDriver) {
-        Settings.CurrentDriver = type;
-        // A failure has been reported and leaves its list empty; the
-        // defaults are then taken from what is listed.
-        EnumerateDisplayDevices();
-        EnumerateRenderDevices();
-    }
-    Settings.CurrentDriver = type;
-    if (type == DRIVER_DISABLED) {
-        SelectedRender = 0;
-        SelectedDisplay = 0;
-        Settings.Rendering = RENDER_NONE;
-        return;
-    }
-    Settings.DDGuid = DisplayDevices[0].Guid;
-    Settings.Adapter = 0;
-    SelectedDisplay = 0;
-
-    SelectedRender = 0;
-    Settings.Rendering = RENDER_SOFTWARE;
-    for (int i = 0; i < RenderCount; ++i) {
-        if (RenderDevices[i].IsHardware) {
-            SelectedRender = i;
-            Settings.Rendering = RENDER_HARDWARE;
-            break;
+    switch (driver) {
+    case DRIVER_DX8:
+    case DRIVER_DX9:
+        // A saved position that is no longer listed (an adapter removed
+        // since) falls back to the first entry, as an unknown GUID does.
+        return Settings.Adapter < (uint32_t)DeviceCatalogue.DisplayCount ? (int)Settings.Adapter : 0;
+    case DRIVER_DISABLED:
+        return 0;
+    default:
+        for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i) {
+            if (GuidEqual(DeviceCatalogue.DisplayDevices[i].Guid, Settings.DDGuid))
+                return i;
         }
+        return fallback;
     }
-    Settings.D3DGuid = RenderDevices[SelectedRender].Guid;
-}
-
-int ResolveSavedSelection()
-{
-    if (Settings.CurrentDriver == DRIVER_DISABLED) {
-        Settings.Rendering = RENDER_NONE;
-        SelectedRender = 0;
-        SelectedDisplay = 0;
-        return 1;
-    }
-    SelectedDisplay = 0;
-    for (int i = 0; i < DisplayCount; ++i) {
-        if (GuidEqual(DisplayDevices[i].Guid, Settings.DDGuid)) {
-            SelectedDisplay = i;
-            break;
-        }
-    }
-    // The Direct3D 8/9 display entries all have a zero GUID; they are known
-    // by position. A saved position that is no longer listed (an adapter
-    // removed since) falls back to the first, as an unknown GUID does; the
-    // saved value itself is kept, as the GUID is.
-    if (Settings.CurrentDriver == DRIVER_DX8 || Settings.CurrentDriver == DRIVER_DX9)
-        SelectedDisplay = Settings.Adapter < (uint32_t)DisplayCount ? (int)Settings.Adapter : 0;
-
-    if (Settings.Rendering == RENDER_API_ONLY) {
-        // The entry just past the software devices of the Settings page.
-        SelectedRender = LastSoftwareEntry + 1;
-        return 1;
-    }
-    SelectedRender = 0;
-    for (int i = 0; i < RenderCount; ++i) {
-        if (GuidEqual(RenderDevices[i].Guid, Settings.D3DGuid)) {
-            SelectedRender = i;
-            return 1;
-        }
-    }
-    return 0;
 }

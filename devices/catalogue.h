@@ -23,16 +23,32 @@ struct DeviceRecord {
 typedef DeviceRecord DisplayDevice;
 typedef DeviceRecord RenderDevice;
 
-extern DisplayDevice DisplayDevices[MaxDisplayDevices];
-extern int DisplayCount;
-extern RenderDevice RenderDevices[MaxRenderDevices];
-extern int RenderCount;
-extern int SelectedDisplay;
-extern int SelectedRender;
-extern int ListedHardwareIndex;  // -1 when the software list has no hardware device
-extern int LastSoftwareEntry;    // -1 when no software device is listed
-extern int DisplayListDriver;    // DriverType the display list was built for, or -1
-extern int RenderListDriver;     // DriverType the rendering list was built for, or -1
+// The DirectX 7 interfaces, as the DirectX headers declare them.
+struct IDirectDraw7;
+struct IDirect3D7;
+
+struct DeviceCatalogueRecord {
+    DisplayDevice DisplayDevices[MaxDisplayDevices];  // entries past DisplayCount all zero
+    int DisplayCount;
+    RenderDevice RenderDevices[MaxRenderDevices];  // entries past RenderCount all zero
+    int RenderCount;
+    int SelectedDisplay;
+    int SelectedRender;
+    int ListedHardwareIndex;  // the hardware option's device as the Settings page listed it, or -1
+    int LastSoftwareEntry;    // the page's last software position, -1 when it lists none
+    int DisplayListDriver;    // DriverType the display list was built for, or -1
+    int RenderListDriver;     // DriverType the rendering list was built for, or -1
+    // Held by the DirectX 7 rendering enumeration; left non-null only when
+    // it failed part-way, and released at shutdown.
+    IDirectDraw7 *DirectDrawInterface;
+    IDirect3D7 *Direct3DInterface;
+};
+
+// Empty, with no list built yet for any driver type.
+inline constexpr DeviceCatalogueRecord InitialDeviceCatalogue = {
+    {}, 0, {}, 0, 0, 0, -1, -1, -1, -1, nullptr, nullptr,
+};
+extern DeviceCatalogueRecord DeviceCatalogue;
 
 // 1 when a list cache names type. -1 means "not built", so a stored driver
 // type of 0xFFFFFFFF, which reads as -1, is never taken for a built list.
@@ -57,3 +73,10 @@ int DirectXVersionFor(uint32_t type);
 // past the catalogue.
 const DisplayDevice &SelectedDisplayRecord();
 const RenderDevice &SelectedRenderRecord();
+
+// The display device that the saved settings choose for driver (a
+// DriverType): for DRIVER_DX8 and DRIVER_DX9 the saved Adapter position
+// (the first entry when it is no longer listed: their entries all have a
+// zero GUID); for DRIVER_DISABLED the first entry; otherwise the first
+// entry whose GUID is DDGuid, or fallback when none is.
+int DisplaySelectionFor(uint32_t driver, int fallback);

@@ -1,19 +1,16 @@
-// DirectX 7 rendering devices: the devices IDirect3D7 reports on the
-// selected display device.
-#include "devices/directx7.h"
+#include "devices/d3d7_devices.h"
+
+#include <windows.h>
+#include <d3d.h>
 
 #include "devices/catalogue.h"
 #include "devices/ddraw_entry.h"
 #include "devices/device_guids.h"
-#include "devices/discovery.h"
-#include "devices/discovery_paths.h"
+#include "devices/device_messages.h"
 #include "devices/render_caps.h"
 #include "startup/text_utils.h"
 
-IDirectDraw7 *DirectDrawInterface;
-IDirect3D7 *Direct3DInterface;
-
-int LacksRequiredFeatures(const D3DDEVICEDESC7 &device)
+static int LacksRequiredFeatures(const D3DDEVICEDESC7 &device)
 {
     DeviceCaps caps;
     caps.TextureCaps = device.dpcTriCaps.dwTextureCaps;
@@ -26,29 +23,29 @@ int LacksRequiredFeatures(const D3DDEVICEDESC7 &device)
     return LacksRequiredCaps(caps);
 }
 
-HRESULT CALLBACK RenderEnumCallback(char *description, char *name, D3DDEVICEDESC7 *device, void *context)
+static HRESULT CALLBACK RenderEnumCallback(char *description, char *name, D3DDEVICEDESC7 *device, void *context)
 {
-    if (RenderCount >= MaxRenderDevices)
+    if (DeviceCatalogue.RenderCount >= MaxRenderDevices)
         return D3DENUMRET_CANCEL;
-    RenderDevice &entry = RenderDevices[RenderCount];
+    RenderDevice &entry = DeviceCatalogue.RenderDevices[DeviceCatalogue.RenderCount];
     entry.IsPrimary = 0;
     entry.Guid = device->deviceGUID;
     CopyText(entry.Name, DeviceNameSize, description);
     entry.IsHardware = (device->dwDevCaps & D3DDEVCAPS_HWRASTERIZATION) != 0;
     entry.LacksFeatures = LacksRequiredFeatures(*device);
-    ++RenderCount;
+    ++DeviceCatalogue.RenderCount;
     return D3DENUMRET_OK;
 }
 
 void ReleaseDirectXObjects()
 {
-    if (Direct3DInterface != nullptr) {
-        Direct3DInterface->Release();
-        Direct3DInterface = nullptr;
+    if (DeviceCatalogue.Direct3DInterface != nullptr) {
+        DeviceCatalogue.Direct3DInterface->Release();
+        DeviceCatalogue.Direct3DInterface = nullptr;
     }
-    if (DirectDrawInterface != nullptr) {
-        DirectDrawInterface->Release();
-        DirectDrawInterface = nullptr;
+    if (DeviceCatalogue.DirectDrawInterface != nullptr) {
+        DeviceCatalogue.DirectDrawInterface->Release();
+        DeviceCatalogue.DirectDrawInterface = nullptr;
     }
 }
 
@@ -59,30 +56,30 @@ int EnumerateRenderDevicesDX7()
     ReleaseDirectXObjects();
     // With no display device listed there is nothing to open: the display
     // enumeration has already said why, and a zero GUID names no device.
-    if (DisplayCount == 0)
+    if (DeviceCatalogue.DisplayCount == 0)
         return 0;
 
     const DisplayDevice &display = SelectedDisplayRecord();
     GUID guid = display.Guid;
     HRESULT result = DDrawEntryPoints.DirectDrawCreateEx(display.IsPrimary ? nullptr : &guid,
-                                                         reinterpret_cast<void **>(&DirectDrawInterface),
+                                                         reinterpret_cast<void **>(&DeviceCatalogue.DirectDrawInterface),
                                                          IID_IDirectDraw7, nullptr);
-    if (FAILED(result) || DirectDrawInterface == nullptr) {
-        DirectDrawInterface = nullptr;
+    if (FAILED(result) || DeviceCatalogue.DirectDrawInterface == nullptr) {
+        DeviceCatalogue.DirectDrawInterface = nullptr;
         ReportDeviceFailure("DirectDraw initialization failed", InstallDirectX7Hint);
         return 0;
     }
-    result = DirectDrawInterface->QueryInterface(IID_IDirect3D7, reinterpret_cast<void **>(&Direct3DInterface));
-    if (FAILED(result) || Direct3DInterface == nullptr) {
-        Direct3DInterface = nullptr;
+    result = DeviceCatalogue.DirectDrawInterface->QueryInterface(IID_IDirect3D7, reinterpret_cast<void **>(&DeviceCatalogue.Direct3DInterface));
+    if (FAILED(result) || DeviceCatalogue.Direct3DInterface == nullptr) {
+        DeviceCatalogue.Direct3DInterface = nullptr;
         ReportDeviceFailure("Direct3D initialization failed", InstallDirectX7Hint);
         return 0;
     }
-    if (FAILED(Direct3DInterface->EnumDevices(RenderEnumCallback, nullptr))) {
+    if (FAILED(DeviceCatalogue.Direct3DInterface->EnumDevices(RenderEnumCallback, nullptr))) {
         ReportDeviceFailure("Direct3D enumeration failed", CheckDirectXHint);
         return 0;
     }
-    if (RenderCount == 0) {
+    if (DeviceCatalogue.RenderCount == 0) {
         ReportDeviceFailure("No Direct3D drivers found", CheckDirectXHint);
         return 0;
     }

@@ -1,6 +1,10 @@
+#include "devices/d3d8_probe.h"
+
 #include <d3d8.h>
 
 #include "devices/adapter_probe.h"
+
+const char *D3D8LibraryName = D3D8Library;
 
 int ProbeD3D8Adapters()
 {

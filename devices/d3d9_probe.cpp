@@ -1,6 +1,10 @@
+#include "devices/d3d9_probe.h"
+
 #include <d3d9.h>
 
 #include "devices/adapter_probe.h"
+
+const char *D3D9LibraryName = D3D9Library;
 
 int ProbeD3D9Adapters()
 {

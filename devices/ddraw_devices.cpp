@@ -1,26 +1,27 @@
-// DirectX 7 display devices: DirectDraw's enumeration, then one DirectDraw
-// object per device for its identifier.
-#include "devices/ddraw_entry.h"
+#include "devices/ddraw_devices.h"
 
+#include <windows.h>
+#include <ddraw.h>
 #include <string.h>
 
 #include "devices/catalogue.h"
+#include "devices/ddraw_entry.h"
 #include "devices/device_guids.h"
-#include "devices/directx7.h"
-#include "devices/discovery_paths.h"
+#include "devices/device_messages.h"
+#include "devices/display_devices.h"
 #include "devices/display_names.h"
 
-BOOL WINAPI DisplayEnumCallback(GUID *guid, LPSTR description, LPSTR name, LPVOID context)
+static BOOL WINAPI DisplayEnumCallback(GUID *guid, LPSTR description, LPSTR name, LPVOID context)
 {
     return RecordDisplayDevice(guid) ? DDENUMRET_OK : DDENUMRET_CANCEL;
 }
 
-BOOL WINAPI DisplayEnumCallbackEx(GUID *guid, LPSTR description, LPSTR name, LPVOID context, HMONITOR monitor)
+static BOOL WINAPI DisplayEnumCallbackEx(GUID *guid, LPSTR description, LPSTR name, LPVOID context, HMONITOR monitor)
 {
     return RecordDisplayDevice(guid) ? DDENUMRET_OK : DDENUMRET_CANCEL;
 }
 
-int IsLimitedChipset(const DDDEVICEIDENTIFIER2 &identifier)
+static int IsLimitedChipset(const DDDEVICEIDENTIFIER2 &identifier)
 {
     return IsLimitedChip(identifier.dwVendorId, identifier.dwDeviceId);
 }
@@ -65,8 +66,8 @@ int EnumerateDisplayDevicesDX7()
     }
     // A failure stops at its device: those before it keep their names, the
     // rest stay listed with empty names.
-    for (int i = 0; i < DisplayCount; ++i) {
-        if (!IdentifyDisplayDevice(DisplayDevices[i]))
+    for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i) {
+        if (!IdentifyDisplayDevice(DeviceCatalogue.DisplayDevices[i]))
             return 0;
     }
     return 1;

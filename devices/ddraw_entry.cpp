@@ -1,6 +1,6 @@
 #include "devices/ddraw_entry.h"
 
-DDrawEntryPointsRecord DDrawEntryPoints;
+DDrawEntryPointsRecord DDrawEntryPoints = InitialDDrawEntryPoints;
 
 // GetProcAddress's result as the function type the export has.
 template <typename Function>
@@ -32,5 +32,5 @@ void FreeDDrawEntryPoints()
 {
     if (DDrawEntryPoints.DDrawModule)
         FreeLibrary(DDrawEntryPoints.DDrawModule);
-    DDrawEntryPoints = {};
+    DDrawEntryPoints = InitialDDrawEntryPoints;
 }

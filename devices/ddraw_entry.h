@@ -18,6 +18,7 @@ struct DDrawEntryPointsRecord {
     DirectDrawEnumerateExFunction DirectDrawEnumerateExA;  // may stay null
 };
 
+inline constexpr DDrawEntryPointsRecord InitialDDrawEntryPoints = {};
 extern DDrawEntryPointsRecord DDrawEntryPoints;
 
 // Loads "DDRAW.DLL" and resolves the entry points in order, stopping at the

@@ -1,6 +1,7 @@
+#include "devices/device_messages.h"
+
 #include <windows.h>
 
-#include "devices/discovery_paths.h"
 #include "startup/messages.h"
 
 void ReportDeviceFailure(const char *message, const char *hint)

@@ -1,29 +1,26 @@
-// The display list: which path fills it for the current driver variant,
-// when it is rebuilt, and the Direct3D 8/9 paths over the adapter table.
+#include "devices/display_devices.h"
+
 #include <string.h>
 
 #include "devices/adapter_table.h"
 #include "devices/catalogue.h"
-#include "devices/discovery.h"
-#include "devices/discovery_paths.h"
+#include "devices/d3d8_probe.h"
+#include "devices/d3d9_probe.h"
+#include "devices/ddraw_devices.h"
+#include "devices/device_messages.h"
 #include "devices/display_names.h"
 #include "settings/settings.h"
 #include "startup/text_utils.h"
 
-const char CheckDirectXHint[] = "Please check DirectX control panel settings";
-const char InstallDirectX7Hint[] = "Please install DirectX 7.0 or later";
-const char InstallDirectX8Hint[] = "Please install DirectX 8.0 or later";
-const char InstallDirectX9Hint[] = "Please install DirectX 9.0 or later";
-
 int RecordDisplayDevice(const GUID *guid)
 {
-    if (DisplayCount >= MaxDisplayDevices)
+    if (DeviceCatalogue.DisplayCount >= MaxDisplayDevices)
         return 0;
-    DisplayDevice &device = DisplayDevices[DisplayCount];
+    DisplayDevice &device = DeviceCatalogue.DisplayDevices[DeviceCatalogue.DisplayCount];
     device.IsPrimary = guid == nullptr;
     if (guid != nullptr)
         device.Guid = *guid;
-    ++DisplayCount;
+    ++DeviceCatalogue.DisplayCount;
     return 1;
 }
 
@@ -39,33 +36,33 @@ static int ListProbedAdapters(int probed, const char *hint)
     unsigned count = (unsigned)AdapterCount();
     if (count > MaxDisplayDevices)
         count = MaxDisplayDevices;
-    DisplayCount = (int)count;
-    for (int i = 0; i < DisplayCount; ++i)
-        CopyText(DisplayDevices[i].Name, DeviceNameSize, AdapterName(i));
-    DisplayDevices[0].IsPrimary = 1;
+    DeviceCatalogue.DisplayCount = (int)count;
+    for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i)
+        CopyText(DeviceCatalogue.DisplayDevices[i].Name, DeviceNameSize, AdapterName(i));
+    DeviceCatalogue.DisplayDevices[0].IsPrimary = 1;
     return 1;
 }
 
-int EnumerateDisplayDevicesDX8()
+static int EnumerateDisplayDevicesDX8()
 {
     return ListProbedAdapters(ProbeD3D8Adapters(), InstallDirectX8Hint);
 }
 
-int EnumerateDisplayDevicesDX9()
+static int EnumerateDisplayDevicesDX9()
 {
     return ListProbedAdapters(ProbeD3D9Adapters(), InstallDirectX9Hint);
 }
 
 int EnumerateDisplayDevices()
 {
-    if (ListBuiltFor(DisplayListDriver, Settings.CurrentDriver))
+    if (ListBuiltFor(DeviceCatalogue.DisplayListDriver, Settings.CurrentDriver))
         return 1;
     // Noted before the enumeration: a failed one is not retried until the
     // driver variant changes.
-    DisplayListDriver = (int)Settings.CurrentDriver;
-    SelectedDisplay = 0;
-    DisplayCount = 0;
-    memset(DisplayDevices, 0, sizeof DisplayDevices);
+    DeviceCatalogue.DisplayListDriver = (int)Settings.CurrentDriver;
+    DeviceCatalogue.SelectedDisplay = 0;
+    DeviceCatalogue.DisplayCount = 0;
+    memset(DeviceCatalogue.DisplayDevices, 0, sizeof DeviceCatalogue.DisplayDevices);
     if (Settings.CurrentDriver == DRIVER_DISABLED)
         return 1;
 
@@ -83,11 +80,11 @@ int EnumerateDisplayDevices()
     }
     if (!listed)
         return 0;
-    if (DisplayCount == 0) {
+    if (DeviceCatalogue.DisplayCount == 0) {
         ReportDeviceFailure("No DirectDraw drivers found!", CheckDirectXHint);
         return 0;
     }
-    if (DisplayCount > 1)
+    if (DeviceCatalogue.DisplayCount > 1)
         AppendDisplaySuffixes();
     return 1;
 }

@@ -66,30 +66,30 @@ void AppendDisplaySuffixes()
     // Counted over the plain names, before any suffix changes them.
     int secondaryCount = 0;
     int primaryIndex = 0;
-    for (int i = 0; i < DisplayCount; ++i) {
-        if (DisplayDevices[i].IsPrimary)
+    for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i) {
+        if (DeviceCatalogue.DisplayDevices[i].IsPrimary)
             primaryIndex = i;
         else
             ++secondaryCount;
     }
     int sameNameCount = 0;
-    for (int i = 0; i < DisplayCount; ++i) {
-        if (!DisplayDevices[i].IsPrimary && strcmp(DisplayDevices[i].Name, DisplayDevices[primaryIndex].Name) == 0)
+    for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i) {
+        if (!DeviceCatalogue.DisplayDevices[i].IsPrimary && strcmp(DeviceCatalogue.DisplayDevices[i].Name, DeviceCatalogue.DisplayDevices[primaryIndex].Name) == 0)
             ++sameNameCount;
     }
 
     // A description that fills the name keeps the suffix and loses its
     // end instead: the suffix is what tells the devices apart.
     unsigned monitor = 1;
-    for (int i = 0; i < DisplayCount; ++i) {
+    for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i) {
         char multiMonitor[32];
         const char *suffix = SecondarySuffix;
-        if (DisplayDevices[i].IsPrimary) {
+        if (DeviceCatalogue.DisplayDevices[i].IsPrimary) {
             suffix = PrimarySuffix;
         } else if (sameNameCount != 0 && secondaryCount != 1) {
             FormatMultiMonitorSuffix(multiMonitor, sizeof multiMonitor, monitor++);
             suffix = multiMonitor;
         }
-        AppendSuffixKeepingIt(DisplayDevices[i].Name, DeviceNameSize, suffix);
+        AppendSuffixKeepingIt(DeviceCatalogue.DisplayDevices[i].Name, DeviceNameSize, suffix);
     }
 }

@@ -1,12 +1,14 @@
-// The rendering list: which path fills it for the current driver variant,
-// when it is rebuilt, and the Direct3D 8/9 pseudo-devices.
+#include "devices/render_devices.h"
+
 #include <string.h>
 
 #include "devices/adapter_table.h"
 #include "devices/catalogue.h"
+#include "devices/d3d7_devices.h"
+#include "devices/d3d8_probe.h"
+#include "devices/d3d9_probe.h"
 #include "devices/device_guids.h"
-#include "devices/discovery.h"
-#include "devices/discovery_paths.h"
+#include "devices/device_messages.h"
 #include "settings/settings.h"
 #include "startup/text_utils.h"
 
@@ -15,7 +17,7 @@ static const char RefDeviceName[] = "Direct3D Software Emulation (Reference Driv
 
 static void SetPseudoDevice(int index, int hardware)
 {
-    RenderDevice &device = RenderDevices[index];
+    RenderDevice &device = DeviceCatalogue.RenderDevices[index];
     device.IsHardware = hardware;
     device.LacksFeatures = 0;
     CopyText(device.Name, DeviceNameSize, hardware ? HalDeviceName : RefDeviceName);
@@ -34,31 +36,31 @@ static int ListPseudoDevices(int (*probe)(), const char *hint)
     if (AdapterIsHardware(0)) {
         SetPseudoDevice(0, 1);
         SetPseudoDevice(1, 0);
-        RenderCount = 2;
+        DeviceCatalogue.RenderCount = 2;
     } else {
         SetPseudoDevice(0, 0);
-        RenderCount = 1;
+        DeviceCatalogue.RenderCount = 1;
     }
     return 1;
 }
 
-int EnumerateRenderDevicesDX8()
+static int EnumerateRenderDevicesDX8()
 {
     return ListPseudoDevices(ProbeD3D8Adapters, InstallDirectX8Hint);
 }
 
-int EnumerateRenderDevicesDX9()
+static int EnumerateRenderDevicesDX9()
 {
     return ListPseudoDevices(ProbeD3D9Adapters, InstallDirectX9Hint);
 }
 
 int EnumerateRenderDevices()
 {
-    if (ListBuiltFor(RenderListDriver, Settings.CurrentDriver))
+    if (ListBuiltFor(DeviceCatalogue.RenderListDriver, Settings.CurrentDriver))
         return 1;
-    memset(RenderDevices, 0, sizeof RenderDevices);
-    RenderListDriver = (int)Settings.CurrentDriver;
-    RenderCount = 0;
+    memset(DeviceCatalogue.RenderDevices, 0, sizeof DeviceCatalogue.RenderDevices);
+    DeviceCatalogue.RenderListDriver = (int)Settings.CurrentDriver;
+    DeviceCatalogue.RenderCount = 0;
     if (Settings.CurrentDriver == DRIVER_DISABLED)
         return 1;
 

@@ -4,8 +4,10 @@ list(APPEND KST_PORTABLE_SOURCES
   devices/device_guids.cpp
   devices/display_devices.cpp
   devices/display_names.cpp
+  devices/guid.cpp
   devices/render_caps.cpp
-  devices/render_devices.cpp)
+  devices/render_devices.cpp
+  devices/selection.cpp)
 list(APPEND KST_WIN32_SOURCES
   devices/d3d7_devices.cpp
   devices/d3d8_probe.cpp

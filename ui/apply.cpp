@@ -31,18 +31,18 @@ static int IsChecked(HWND page, int id)
 static void ReadSettingsPage(HWND page)
 {
     // A display list without a selection must not index the catalogue.
-    int display = DisplayIndexInRange(ListPosition(page, IDC_DISPLAY_LIST), DisplayCount);
-    SelectedDisplay = display;
+    int display = DisplayIndexInRange(ListPosition(page, IDC_DISPLAY_LIST), DeviceCatalogue.DisplayCount);
+    DeviceCatalogue.SelectedDisplay = display;
     Settings.Adapter = (uint32_t)display;
     Settings.DDGuid = SelectedDisplayRecord().Guid;
 
     Settings.CurrentDriver = DriverTypeForListIndex(ListPosition(page, IDC_DRIVER_LIST));
 
-    SelectedRender = RenderIndexForChoice(ListPosition(page, IDC_SOFTWARE_LIST), IsChecked(page, IDC_HARDWARE));
+    DeviceCatalogue.SelectedRender = RenderIndexForChoice(ListPosition(page, IDC_SOFTWARE_LIST), IsChecked(page, IDC_HARDWARE));
     // The API-only entry names the record past the listed devices; with a
     // full list that lies past the array, and its GUID is all zero either way.
     Settings.D3DGuid = SelectedRenderRecord().Guid;
-    Settings.Rendering = RenderingModeFor(SelectedRender);
+    Settings.Rendering = RenderingModeFor(DeviceCatalogue.SelectedRender);
 
     if (!ActivateDriver(Settings.CurrentDriver))
         FatalError(DllInUseMessage);

@@ -3,7 +3,9 @@
 // on the device catalogue and on CurrentDriver and Rendering while the user
 // edits; an apply reads its three lists.
 #include "devices/catalogue.h"
-#include "devices/discovery.h"
+#include "devices/display_devices.h"
+#include "devices/render_devices.h"
+#include "devices/selection.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "startup/win_state.h"
@@ -79,9 +81,9 @@ void FillDriverList()
 void FillDisplayList()
 {
     ClearList(IDC_DISPLAY_LIST);
-    if (DisplayCount > 0) {
-        for (int i = 0; i < DisplayCount; ++i)
-            AddToList(IDC_DISPLAY_LIST, DisplayDevices[i].Name);
+    if (DeviceCatalogue.DisplayCount > 0) {
+        for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i)
+            AddToList(IDC_DISPLAY_LIST, DeviceCatalogue.DisplayDevices[i].Name);
     } else {
         AddToList(IDC_DISPLAY_LIST, DefaultDisplayName);
     }
@@ -91,61 +93,61 @@ void FillDisplayList()
     case DRIVER_DX9:
         // A saved adapter that is no longer listed (one was removed) falls
         // back to the first, as the saved selection does at start-up.
-        SelectedDisplay = DisplayIndexInRange((int)Settings.Adapter, DisplayCount);
+        DeviceCatalogue.SelectedDisplay = DisplayIndexInRange((int)Settings.Adapter, DeviceCatalogue.DisplayCount);
         break;
     case DRIVER_DISABLED:
-        SelectedDisplay = 0;
+        DeviceCatalogue.SelectedDisplay = 0;
         break;
     default:
-        for (int i = 0; i < DisplayCount; ++i) {
-            if (GuidEqual(DisplayDevices[i].Guid, Settings.DDGuid)) {
-                SelectedDisplay = i;
+        for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i) {
+            if (GuidEqual(DeviceCatalogue.DisplayDevices[i].Guid, Settings.DDGuid)) {
+                DeviceCatalogue.SelectedDisplay = i;
                 break;
             }
         }
         break;
     }
-    SelectInList(IDC_DISPLAY_LIST, SelectedDisplay);
+    SelectInList(IDC_DISPLAY_LIST, DeviceCatalogue.SelectedDisplay);
 }
 
 void FillRenderList()
 {
-    ListedHardwareIndex = -1;
-    LastSoftwareEntry = -1;
+    DeviceCatalogue.ListedHardwareIndex = -1;
+    DeviceCatalogue.LastSoftwareEntry = -1;
     NoHardwareDevice = 1;
     NoSoftwareDevice = 1;
     ClearList(IDC_SOFTWARE_LIST);
     int pending = 0;
     int found = 0;
 
-    if (RenderCount <= 0) {
+    if (DeviceCatalogue.RenderCount <= 0) {
         AddToList(IDC_SOFTWARE_LIST, DefaultRenderName);
-        SelectedRender = 0;
+        DeviceCatalogue.SelectedRender = 0;
     } else {
         // The hardware option stands for the last device with IsHardware;
         // the software list holds every other device.
-        for (int i = 0; i < RenderCount; ++i) {
-            const RenderDevice &device = RenderDevices[i];
+        for (int i = 0; i < DeviceCatalogue.RenderCount; ++i) {
+            const RenderDevice &device = DeviceCatalogue.RenderDevices[i];
             int chosen = GuidEqual(device.Guid, Settings.D3DGuid);
             if (device.IsHardware) {
-                ListedHardwareIndex = i;
+                DeviceCatalogue.ListedHardwareIndex = i;
                 NoHardwareDevice = 0;
                 if (chosen) {
                     CheckRenderOption(IDC_HARDWARE);
-                    SelectedRender = i;
+                    DeviceCatalogue.SelectedRender = i;
                     EnableSoftwareList(FALSE);
                     pending = 0;
                     found = 1;
                 }
             } else {
                 AddToList(IDC_SOFTWARE_LIST, device.Name);
-                ++LastSoftwareEntry;
+                ++DeviceCatalogue.LastSoftwareEntry;
                 NoSoftwareDevice = 0;
                 if (chosen) {
                     CheckRenderOption(IDC_SOFTWARE);
-                    SelectedRender = i;
+                    DeviceCatalogue.SelectedRender = i;
                     EnableSoftwareList(DriverEnabled);
-                    pending = LastSoftwareEntry;
+                    pending = DeviceCatalogue.LastSoftwareEntry;
                     found = 1;
                 }
             }
@@ -157,22 +159,22 @@ void FillRenderList()
         if (Settings.Rendering == RENDER_API_ONLY) {
             CheckRenderOption(IDC_SOFTWARE);
             EnableSoftwareList(DriverEnabled);
-            SelectInList(IDC_SOFTWARE_LIST, LastSoftwareEntry + 1);
+            SelectInList(IDC_SOFTWARE_LIST, DeviceCatalogue.LastSoftwareEntry + 1);
             return;
         }
     }
     if (found) {
         SelectInList(IDC_SOFTWARE_LIST, pending);
-    } else if (ListedHardwareIndex >= 0) {
+    } else if (DeviceCatalogue.ListedHardwareIndex >= 0) {
         CheckRenderOption(IDC_HARDWARE);
         EnableSoftwareList(FALSE);
         SelectInList(IDC_SOFTWARE_LIST, 0);
-        SelectedRender = ListedHardwareIndex;
+        DeviceCatalogue.SelectedRender = DeviceCatalogue.ListedHardwareIndex;
     } else {
         CheckRenderOption(IDC_SOFTWARE);
         EnableSoftwareList(DriverEnabled);
         SelectInList(IDC_SOFTWARE_LIST, 0);
-        SelectedRender = 0;
+        DeviceCatalogue.SelectedRender = 0;
     }
 }
 
@@ -203,8 +205,8 @@ void UpdateSettingsEnables()
 
 static void ReadRenderingChoice()
 {
-    SelectedRender = RenderIndexForChoice(ListPosition(IDC_SOFTWARE_LIST), IsChecked(IDC_HARDWARE));
-    Settings.Rendering = RenderingModeFor(SelectedRender);
+    DeviceCatalogue.SelectedRender = RenderIndexForChoice(ListPosition(IDC_SOFTWARE_LIST), IsChecked(IDC_HARDWARE));
+    Settings.Rendering = RenderingModeFor(DeviceCatalogue.SelectedRender);
 }
 
 static void ChangeDriver(HWND page)
@@ -250,7 +252,7 @@ static void RestoreSettingsDefaults(HWND page)
         EnableSoftwareList(FALSE);
     } else {
         CheckRenderOption(IDC_SOFTWARE);
-        SelectInList(IDC_SOFTWARE_LIST, SelectedRender);
+        SelectInList(IDC_SOFTWARE_LIST, DeviceCatalogue.SelectedRender);
         EnableSoftwareList(TRUE);
     }
     ReadRenderingChoice();
@@ -264,7 +266,7 @@ static INT_PTR HandleSettingsCommand(HWND page, int id, int code)
     switch (id) {
     case IDC_DISPLAY_LIST:
         if (code == CBN_SELCHANGE) {
-            SelectedDisplay = DisplayIndexInRange(ListPosition(IDC_DISPLAY_LIST), DisplayCount);
+            DeviceCatalogue.SelectedDisplay = DisplayIndexInRange(ListPosition(IDC_DISPLAY_LIST), DeviceCatalogue.DisplayCount);
             FillRenderList();
             UpdateConfigurationNotes();
             MarkChanged(page);
@@ -278,7 +280,7 @@ static INT_PTR HandleSettingsCommand(HWND page, int id, int code)
         return 0;
     case IDC_HARDWARE:
         EnableSoftwareList(FALSE);
-        SelectedRender = ListedHardwareIndex;
+        DeviceCatalogue.SelectedRender = DeviceCatalogue.ListedHardwareIndex;
         Settings.Rendering = RENDER_HARDWARE;
         UpdateConfigurationNotes();
         MarkChanged(page);

@@ -19,8 +19,12 @@
 
 #include "devices/adapter_table.h"
 #include "devices/catalogue.h"
-#include "devices/discovery.h"
-#include "devices/discovery_paths.h"
+#include "devices/d3d7_devices.h"
+#include "devices/d3d8_probe.h"
+#include "devices/d3d9_probe.h"
+#include "devices/ddraw_devices.h"
+#include "devices/device_messages.h"
+#include "devices/display_devices.h"
 #include "devices/display_names.h"
 #include "settings/settings.h"
 
@@ -58,7 +62,7 @@ int Probe(const char *suffix)
     ClearAdapterTable();
     if (Current.ProbeFails)
         return 0;
-    ReportedAdapterCount = Current.ReportedCount;
+    AdapterTable.ReportedAdapterCount = Current.ReportedCount;
     unsigned count = AdaptersToRecord();
     for (unsigned i = 0; i < count; ++i) {
         size_t size;
@@ -94,7 +98,7 @@ int EnumerateDisplayDevicesDX7()
             break;
         size_t size;
         const char *field = Field(i, &size);
-        CopyDeviceName(DisplayDevices[i].Name, field, size);
+        CopyDeviceName(DeviceCatalogue.DisplayDevices[i].Name, field, size);
     }
     return 1;
 }
@@ -144,9 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     Reported.clear();
     Settings.CurrentDriver = Current.Variant == 7 ? DRIVER_DX7 : Current.Variant == 8 ? DRIVER_DX8 : DRIVER_DX9;
-    DisplayListDriver = -1;
-    memset(DisplayDevices, 0x5A, sizeof DisplayDevices);
-    DisplayCount = 99;
+    DeviceCatalogue.DisplayListDriver = -1;
+    memset(DeviceCatalogue.DisplayDevices, 0x5A, sizeof DeviceCatalogue.DisplayDevices);
+    DeviceCatalogue.DisplayCount = 99;
     int listed = EnumerateDisplayDevices();
 
     // The model: which devices are listed, with which plain names.
@@ -193,11 +197,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                       ? "Direct3D initialization failed"
                                                       : "No DirectDraw drivers found!")
                                                : "";
-    if (listed != expectedListed || Reported != expectedReport || DisplayCount != (int)names.size())
+    if (listed != expectedListed || Reported != expectedReport || DeviceCatalogue.DisplayCount != (int)names.size())
         __builtin_trap();
     for (int i = 0; i < MaxDisplayDevices; ++i) {
-        const DisplayDevice &device = DisplayDevices[i];
-        if (i >= DisplayCount) {
+        const DisplayDevice &device = DeviceCatalogue.DisplayDevices[i];
+        if (i >= DeviceCatalogue.DisplayCount) {
             // Past the list, every record stays cleared, but for the
             // primary flag that the DirectX 8/9 paths give entry 0 even
             // when the run-time reports no adapter.

@@ -8,18 +8,18 @@
 #include "devices/adapter_table.h"
 #include "support/program_state.h"
 
-class AdapterTable : public ::testing::Test {
+class AdapterTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetProgramState();
         ClearAdapterTable();
-        ReportedAdapterCount = 0;
+        AdapterTable.ReportedAdapterCount = 0;
     }
     void TearDown() override { SetUp(); }
 };
 
-TEST_F(AdapterTable, ANameIsTheDescriptionAndTheSuffixWithinTheField)
+TEST_F(AdapterTableTest, ANameIsTheDescriptionAndTheSuffixWithinTheField)
 {
     struct Case {
         size_t Length;  // of the description, in a field of 512 bytes
@@ -30,18 +30,18 @@ TEST_F(AdapterTable, ANameIsTheDescriptionAndTheSuffixWithinTheField)
         char field[512];
         memset(field, 0, sizeof field);
         memset(field, 'D', c.Length);  // 512: no terminator at all
-        memset(AdapterNames[2], 'x', sizeof AdapterNames[2]);
-        memset(AdapterNames[3], 'y', sizeof AdapterNames[3]);
+        memset(AdapterTable.AdapterNames[2], 'x', sizeof AdapterTable.AdapterNames[2]);
+        memset(AdapterTable.AdapterNames[3], 'y', sizeof AdapterTable.AdapterNames[3]);
         SetAdapterName(2, field, sizeof field, suffix.c_str());
-        EXPECT_EQ(std::string(c.Kept, 'D') + suffix, AdapterNames[2]) << c.Length;
-        EXPECT_EQ('y', AdapterNames[3][0]) << "the next name is untouched: " << c.Length;
+        EXPECT_EQ(std::string(c.Kept, 'D') + suffix, AdapterTable.AdapterNames[2]) << c.Length;
+        EXPECT_EQ('y', AdapterTable.AdapterNames[3][0]) << "the next name is untouched: " << c.Length;
     }
 }
 
-TEST_F(AdapterTable, AccessorsAnswerOutsideTheTableWithNothing)
+TEST_F(AdapterTableTest, AccessorsAnswerOutsideTheTableWithNothing)
 {
-    strcpy(AdapterNames[7], "Last (DX8) ");
-    AdapterHardwareFlags[7] = 1;
+    strcpy(AdapterTable.AdapterNames[7], "Last (DX8) ");
+    AdapterTable.AdapterHardwareFlags[7] = 1;
     SetAdapterName(8, "Beyond", 6, " (DX8) ");  // ignored
     EXPECT_STREQ("Last (DX8) ", AdapterName(7));
     EXPECT_EQ(1, AdapterIsHardware(7));
@@ -51,10 +51,10 @@ TEST_F(AdapterTable, AccessorsAnswerOutsideTheTableWithNothing)
     }
 }
 
-TEST_F(AdapterTable, AtMostEightAdaptersAreRecorded)
+TEST_F(AdapterTableTest, AtMostEightAdaptersAreRecorded)
 {
     for (uint32_t reported : {0u, 1u, 8u, 9u, 0xFFFFFFFFu}) {
-        ReportedAdapterCount = reported;
+        AdapterTable.ReportedAdapterCount = reported;
         EXPECT_EQ(reported < 8 ? reported : 8u, AdaptersToRecord()) << reported;
         EXPECT_EQ((int)reported, AdapterCount()) << "as reported";
     }

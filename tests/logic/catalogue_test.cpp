@@ -17,8 +17,8 @@ TEST_F(Catalogue, Limits)
 {
     EXPECT_EQ(8, MaxDisplayDevices);
     EXPECT_EQ(16, MaxRenderDevices);
-    EXPECT_EQ(512u, sizeof(DisplayDevices[0].Name));
-    EXPECT_EQ(16u, sizeof(DisplayDevices[0].Guid));
+    EXPECT_EQ(512u, sizeof(DeviceCatalogue.DisplayDevices[0].Name));
+    EXPECT_EQ(16u, sizeof(DeviceCatalogue.DisplayDevices[0].Guid));
 }
 
 TEST_F(Catalogue, DriverListPositionsAndTypes)
@@ -49,8 +49,8 @@ TEST_F(Catalogue, DirectXVersionForEachType)
 TEST_F(Catalogue, RenderChoiceWithAHardwareDeviceFirst)
 {
     Settings.CurrentDriver = DRIVER_DX9;
-    ListedHardwareIndex = 0;
-    LastSoftwareEntry = 0;
+    DeviceCatalogue.ListedHardwareIndex = 0;
+    DeviceCatalogue.LastSoftwareEntry = 0;
     struct Case {
         int Position, HardwareChecked, Index;
         uint32_t Mode;
@@ -72,8 +72,8 @@ TEST_F(Catalogue, RenderChoiceWithTheHardwareDeviceInTheMiddle)
     // Rendering list: software 0, hardware 1, software 2; the page lists 0
     // and 2 at positions 0 and 1 and the API-only entry at 2.
     Settings.CurrentDriver = DRIVER_DX7;
-    ListedHardwareIndex = 1;
-    LastSoftwareEntry = 1;
+    DeviceCatalogue.ListedHardwareIndex = 1;
+    DeviceCatalogue.LastSoftwareEntry = 1;
     EXPECT_EQ(0, RenderIndexForChoice(0, 0));
     EXPECT_EQ(2, RenderIndexForChoice(1, 0));
     EXPECT_EQ(3, RenderIndexForChoice(2, 0));
@@ -86,36 +86,36 @@ TEST_F(Catalogue, RenderChoiceWithTheHardwareDeviceInTheMiddle)
 TEST_F(Catalogue, RenderChoiceWithoutHardwareMapsPositionsToThemselves)
 {
     Settings.CurrentDriver = DRIVER_DX7;
-    ListedHardwareIndex = -1;
-    LastSoftwareEntry = 1;
+    DeviceCatalogue.ListedHardwareIndex = -1;
+    DeviceCatalogue.LastSoftwareEntry = 1;
     for (int position = 0; position < 3; ++position)
         EXPECT_EQ(position, RenderIndexForChoice(position, 1)) << "position " << position;
     EXPECT_EQ(RENDER_SOFTWARE, RenderingModeFor(1));
     EXPECT_EQ(RENDER_API_ONLY, RenderingModeFor(2)) << "the entry after the last software device";
-    LastSoftwareEntry = -1;
+    DeviceCatalogue.LastSoftwareEntry = -1;
     EXPECT_EQ(RENDER_API_ONLY, RenderingModeFor(0)) << "no software device listed at all";
 }
 
 TEST_F(Catalogue, NoRenderingWhileDisabled)
 {
     Settings.CurrentDriver = DRIVER_DISABLED;
-    ListedHardwareIndex = 0;
-    LastSoftwareEntry = 0;
+    DeviceCatalogue.ListedHardwareIndex = 0;
+    DeviceCatalogue.LastSoftwareEntry = 0;
     for (int index : {-1, 0, 1, 2, 16})
         EXPECT_EQ(RENDER_NONE, RenderingModeFor(index)) << "index " << index;
 }
 
 TEST_F(Catalogue, SelectedRecordsOutsideTheArraysAreEmpty)
 {
-    DisplayDevices[7].IsPrimary = 1;
-    RenderDevices[15].IsHardware = 1;
-    SelectedDisplay = 7;
-    SelectedRender = 15;
-    EXPECT_EQ(&DisplayDevices[7], &SelectedDisplayRecord());
-    EXPECT_EQ(&RenderDevices[15], &SelectedRenderRecord());
+    DeviceCatalogue.DisplayDevices[7].IsPrimary = 1;
+    DeviceCatalogue.RenderDevices[15].IsHardware = 1;
+    DeviceCatalogue.SelectedDisplay = 7;
+    DeviceCatalogue.SelectedRender = 15;
+    EXPECT_EQ(&DeviceCatalogue.DisplayDevices[7], &SelectedDisplayRecord());
+    EXPECT_EQ(&DeviceCatalogue.RenderDevices[15], &SelectedRenderRecord());
     for (int outside : {-1, 16, 1000}) {
-        SelectedDisplay = outside;
-        SelectedRender = outside;
+        DeviceCatalogue.SelectedDisplay = outside;
+        DeviceCatalogue.SelectedRender = outside;
         const DeviceRecord &display = SelectedDisplayRecord();
         const DeviceRecord &render = SelectedRenderRecord();
         EXPECT_EQ(0, display.IsPrimary);

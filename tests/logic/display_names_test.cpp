@@ -57,16 +57,16 @@ struct ListedDisplay {
 
 static std::vector<std::string> NamesAfterSuffixes(const std::vector<ListedDisplay> &displays)
 {
-    memset(DisplayDevices, 0, sizeof DisplayDevices);
-    DisplayCount = (int)displays.size();
+    memset(DeviceCatalogue.DisplayDevices, 0, sizeof DeviceCatalogue.DisplayDevices);
+    DeviceCatalogue.DisplayCount = (int)displays.size();
     for (size_t i = 0; i < displays.size(); ++i) {
-        DisplayDevices[i].IsPrimary = displays[i].Primary;
-        strcpy(DisplayDevices[i].Name, displays[i].Name.c_str());
+        DeviceCatalogue.DisplayDevices[i].IsPrimary = displays[i].Primary;
+        strcpy(DeviceCatalogue.DisplayDevices[i].Name, displays[i].Name.c_str());
     }
     AppendDisplaySuffixes();
     std::vector<std::string> names;
     for (size_t i = 0; i < displays.size(); ++i)
-        names.push_back(DisplayDevices[i].Name);
+        names.push_back(DeviceCatalogue.DisplayDevices[i].Name);
     return names;
 }
 
@@ -136,7 +136,7 @@ TEST_F(DisplayNames, AFullNameKeepsItsSuffixAndStaysInsideTheField)
     EXPECT_EQ(full.substr(0, full.size() - first.size()) + first, names[1]);
     EXPECT_EQ(full.substr(0, full.size() - second.size()) + second, names[2]);
     GUID zero = {};
-    EXPECT_TRUE(GuidEqual(zero, DisplayDevices[0].Guid)) << "the field after the name is untouched";
+    EXPECT_TRUE(GuidEqual(zero, DeviceCatalogue.DisplayDevices[0].Guid)) << "the field after the name is untouched";
 }
 
 TEST_F(DisplayNames, CopyDeviceNameTakesAnUnterminatedFieldUpToTheNameSize)

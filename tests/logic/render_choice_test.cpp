@@ -19,15 +19,15 @@ protected:
     static void List(const std::vector<int> &hardware)
     {
         Settings.CurrentDriver = DRIVER_DX7;
-        RenderCount = (int)hardware.size();
-        ListedHardwareIndex = -1;
-        LastSoftwareEntry = -1;
+        DeviceCatalogue.RenderCount = (int)hardware.size();
+        DeviceCatalogue.ListedHardwareIndex = -1;
+        DeviceCatalogue.LastSoftwareEntry = -1;
         for (size_t i = 0; i < hardware.size(); ++i) {
-            RenderDevices[i].IsHardware = hardware[i];
+            DeviceCatalogue.RenderDevices[i].IsHardware = hardware[i];
             if (hardware[i])
-                ListedHardwareIndex = (int)i;
+                DeviceCatalogue.ListedHardwareIndex = (int)i;
             else
-                ++LastSoftwareEntry;
+                ++DeviceCatalogue.LastSoftwareEntry;
         }
     }
 };

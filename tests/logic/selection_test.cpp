@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "devices/catalogue.h"
-#include "devices/discovery.h"
+#include "devices/selection.h"
 #include "settings/settings.h"
 #include "support/program_state.h"
 
@@ -25,19 +25,19 @@ protected:
     void ListDisplays(uint32_t driver, int count)
     {
         Settings.CurrentDriver = driver;
-        DisplayListDriver = RenderListDriver = (int)driver;
-        DisplayCount = count;
+        DeviceCatalogue.DisplayListDriver = DeviceCatalogue.RenderListDriver = (int)driver;
+        DeviceCatalogue.DisplayCount = count;
         for (int i = 0; i < count; ++i) {
-            DisplayDevices[i].IsPrimary = i == 0;
-            DisplayDevices[i].Guid = i == 0 ? GUID{} : TestGuid(i);
+            DeviceCatalogue.DisplayDevices[i].IsPrimary = i == 0;
+            DeviceCatalogue.DisplayDevices[i].Guid = i == 0 ? GUID{} : TestGuid(i);
         }
     }
     void ListRenderDevices(const std::vector<int> &hardware)
     {
-        RenderCount = (int)hardware.size();
+        DeviceCatalogue.RenderCount = (int)hardware.size();
         for (size_t i = 0; i < hardware.size(); ++i) {
-            RenderDevices[i].IsHardware = hardware[i];
-            RenderDevices[i].Guid = TestGuid(0x100 + (unsigned)i);
+            DeviceCatalogue.RenderDevices[i].IsHardware = hardware[i];
+            DeviceCatalogue.RenderDevices[i].Guid = TestGuid(0x100 + (unsigned)i);
         }
     }
 };
@@ -46,13 +46,13 @@ TEST_F(Selection, ResetPicksTheFirstHardwareDevice)
 {
     ListDisplays(DRIVER_DX7, 2);
     ListRenderDevices({0, 1, 1});
-    SelectedDisplay = 1;
+    DeviceCatalogue.SelectedDisplay = 1;
     Settings.Adapter = 1;
     ResetDeviceSelection(DRIVER_DX7);
-    EXPECT_EQ(0, SelectedDisplay);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedDisplay);
     EXPECT_EQ(0u, Settings.Adapter);
-    EXPECT_TRUE(GuidEqual(DisplayDevices[0].Guid, Settings.DDGuid));
-    EXPECT_EQ(1, SelectedRender);
+    EXPECT_TRUE(GuidEqual(DeviceCatalogue.DisplayDevices[0].Guid, Settings.DDGuid));
+    EXPECT_EQ(1, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_HARDWARE, Settings.Rendering);
     EXPECT_TRUE(GuidEqual(TestGuid(0x101), Settings.D3DGuid));
 }
@@ -61,9 +61,9 @@ TEST_F(Selection, ResetWithoutHardwareDeviceTakesTheFirstAsSoftware)
 {
     ListDisplays(DRIVER_DX7, 1);
     ListRenderDevices({0, 0});
-    SelectedRender = 1;
+    DeviceCatalogue.SelectedRender = 1;
     ResetDeviceSelection(DRIVER_DX7);
-    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_SOFTWARE, Settings.Rendering);
     EXPECT_TRUE(GuidEqual(TestGuid(0x100), Settings.D3DGuid));
 }
@@ -73,7 +73,7 @@ TEST_F(Selection, ResetWithAnEmptyRenderingListStoresAZeroGuid)
     ListDisplays(DRIVER_DX9, 1);
     Settings.D3DGuid = TestGuid(5);
     ResetDeviceSelection(DRIVER_DX9);
-    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_SOFTWARE, Settings.Rendering);
     EXPECT_TRUE(GuidEqual(GUID{}, Settings.D3DGuid));
 }
@@ -83,26 +83,26 @@ TEST_F(Selection, ResetForTheCurrentDriverDoesNotEnumerate)
     ListDisplays(DRIVER_DX7, 2);
     ListRenderDevices({1});
     // Caches that would make an enumeration rebuild both lists.
-    DisplayListDriver = RenderListDriver = -1;
+    DeviceCatalogue.DisplayListDriver = DeviceCatalogue.RenderListDriver = -1;
     ResetDeviceSelection(DRIVER_DX7);
-    EXPECT_EQ(2, DisplayCount);
-    EXPECT_EQ(1, RenderCount);
-    EXPECT_EQ(-1, DisplayListDriver);
-    EXPECT_EQ(-1, RenderListDriver);
+    EXPECT_EQ(2, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(1, DeviceCatalogue.RenderCount);
+    EXPECT_EQ(-1, DeviceCatalogue.DisplayListDriver);
+    EXPECT_EQ(-1, DeviceCatalogue.RenderListDriver);
 }
 
 TEST_F(Selection, ResetToDisabledEmptiesTheListsAndSelectsNothing)
 {
     ListDisplays(DRIVER_DX7, 2);
     ListRenderDevices({0, 1});
-    SelectedDisplay = SelectedRender = 1;
+    DeviceCatalogue.SelectedDisplay = DeviceCatalogue.SelectedRender = 1;
     Settings.DDGuid = TestGuid(1);
     ResetDeviceSelection(DRIVER_DISABLED);
     EXPECT_EQ((uint32_t)DRIVER_DISABLED, Settings.CurrentDriver);
-    EXPECT_EQ(0, DisplayCount);
-    EXPECT_EQ(0, RenderCount);
-    EXPECT_EQ(0, SelectedDisplay);
-    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(0, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(0, DeviceCatalogue.RenderCount);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedDisplay);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_NONE, Settings.Rendering);
     EXPECT_TRUE(GuidEqual(TestGuid(1), Settings.DDGuid)) << "the saved display is left alone";
 }
@@ -110,11 +110,11 @@ TEST_F(Selection, ResetToDisabledEmptiesTheListsAndSelectsNothing)
 TEST_F(Selection, ResolveWhileDisabledSelectsNothing)
 {
     ListDisplays(DRIVER_DISABLED, 0);
-    SelectedDisplay = SelectedRender = 3;
+    DeviceCatalogue.SelectedDisplay = DeviceCatalogue.SelectedRender = 3;
     Settings.Rendering = RENDER_HARDWARE;
     EXPECT_EQ(1, ResolveSavedSelection());
-    EXPECT_EQ(0, SelectedDisplay);
-    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedDisplay);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_NONE, Settings.Rendering);
 }
 
@@ -126,8 +126,8 @@ TEST_F(Selection, ResolveFindsTheSavedDevicesByGuid)
     Settings.D3DGuid = TestGuid(0x101);
     Settings.Rendering = RENDER_HARDWARE;
     EXPECT_EQ(1, ResolveSavedSelection());
-    EXPECT_EQ(2, SelectedDisplay);
-    EXPECT_EQ(1, SelectedRender);
+    EXPECT_EQ(2, DeviceCatalogue.SelectedDisplay);
+    EXPECT_EQ(1, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_HARDWARE, Settings.Rendering) << "the saved mode stands";
 }
 
@@ -135,11 +135,11 @@ TEST_F(Selection, ResolveFallsBackToTheFirstDisplayForAnUnknownGuid)
 {
     ListDisplays(DRIVER_DX7, 3);
     ListRenderDevices({1});
-    SelectedDisplay = 2;
+    DeviceCatalogue.SelectedDisplay = 2;
     Settings.DDGuid = TestGuid(9);
     Settings.D3DGuid = TestGuid(0x100);
     EXPECT_EQ(1, ResolveSavedSelection());
-    EXPECT_EQ(0, SelectedDisplay);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedDisplay);
 }
 
 TEST_F(Selection, ResolveTakesTheSavedAdapterForDirect3D8And9)
@@ -163,7 +163,7 @@ TEST_F(Selection, ResolveTakesTheSavedAdapterForDirect3D8And9)
         Settings.Adapter = c.Adapter;
         Settings.D3DGuid = TestGuid(0x100);
         EXPECT_EQ(1, ResolveSavedSelection());
-        EXPECT_EQ(c.Expected, SelectedDisplay) << "driver " << c.Driver << " adapter " << c.Adapter;
+        EXPECT_EQ(c.Expected, DeviceCatalogue.SelectedDisplay) << "driver " << c.Driver << " adapter " << c.Adapter;
         EXPECT_EQ(c.Adapter, Settings.Adapter) << "the saved value itself is kept";
     }
 }
@@ -175,11 +175,11 @@ TEST_F(Selection, ResolveApiOnlyTakesThePositionAfterTheSoftwareDevices)
     Settings.Rendering = RENDER_API_ONLY;
     Settings.D3DGuid = TestGuid(0x101);  // would be found, but is not looked for
     EXPECT_EQ(1, ResolveSavedSelection());
-    EXPECT_EQ(0, SelectedRender) << "at start-up nothing has been listed yet";
+    EXPECT_EQ(0, DeviceCatalogue.SelectedRender) << "at start-up nothing has been listed yet";
 
-    LastSoftwareEntry = 0;
+    DeviceCatalogue.LastSoftwareEntry = 0;
     EXPECT_EQ(1, ResolveSavedSelection());
-    EXPECT_EQ(1, SelectedRender);
+    EXPECT_EQ(1, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_API_ONLY, Settings.Rendering);
 }
 
@@ -187,10 +187,10 @@ TEST_F(Selection, ResolveReportsASavedRenderingDeviceThatIsGone)
 {
     ListDisplays(DRIVER_DX7, 1);
     ListRenderDevices({1, 0});
-    SelectedRender = 1;
+    DeviceCatalogue.SelectedRender = 1;
     Settings.Rendering = RENDER_SOFTWARE;
     Settings.D3DGuid = TestGuid(0x1FF);
     EXPECT_EQ(0, ResolveSavedSelection());
-    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_SOFTWARE, Settings.Rendering);
 }

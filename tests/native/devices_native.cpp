@@ -2,8 +2,11 @@
 // logic links against these, and the tests of tests/logic reach none of
 // them (they run no DirectX path).
 #include "devices/adapter_table.h"
-#include "devices/discovery.h"
-#include "devices/discovery_paths.h"
+#include "devices/d3d7_devices.h"
+#include "devices/d3d8_probe.h"
+#include "devices/d3d9_probe.h"
+#include "devices/ddraw_devices.h"
+#include "devices/device_messages.h"
 
 int EnumerateDisplayDevicesDX7()
 {

@@ -43,12 +43,12 @@ static void PrepareSheet(uint32_t driver)
     Settings.CurrentDriver = driver;
     Settings.Rendering = RENDER_HARDWARE;
     Settings.D3DGuid = TnLHal;
-    AddDevice(DisplayDevices, &DisplayCount,
+    AddDevice(DeviceCatalogue.DisplayDevices, &DeviceCatalogue.DisplayCount,
               driver == DRIVER_DX8 ? "NVIDIA GeForce GTX 470 (DX8) " : "NVIDIA GeForce GTX 470 (DX9) ", 1, 0,
               GUID());
-    AddDevice(RenderDevices, &RenderCount, "Direct3D Hardware Acceleration (HAL Driver)", 0, 1, TnLHal);
-    AddDevice(RenderDevices, &RenderCount, "Direct3D Software Emulation (Reference Driver)", 0, 0, Reference);
-    DisplayListDriver = RenderListDriver = (int)driver;
+    AddDevice(DeviceCatalogue.RenderDevices, &DeviceCatalogue.RenderCount, "Direct3D Hardware Acceleration (HAL Driver)", 0, 1, TnLHal);
+    AddDevice(DeviceCatalogue.RenderDevices, &DeviceCatalogue.RenderCount, "Direct3D Software Emulation (Reference Driver)", 0, 0, Reference);
+    DeviceCatalogue.DisplayListDriver = DeviceCatalogue.RenderListDriver = (int)driver;
     DriverEnabled = 1;
 }
 

@@ -6,7 +6,6 @@
 #include <stdio.h>
 
 #include "devices/catalogue.h"
-#include "devices/directx7.h"
 #include "probe/probe.h"
 #include "ui/pages.h"
 #include "ui/property_sheet.h"
@@ -33,18 +32,18 @@ KST_PROBE(StartValues)
         const char *Name;
         long Value;
     } values[] = {
-        {"DisplayDevices", NonzeroBytes(DisplayDevices, sizeof DisplayDevices)},
-        {"DisplayCount", DisplayCount},
-        {"RenderDevices", NonzeroBytes(RenderDevices, sizeof RenderDevices)},
-        {"RenderCount", RenderCount},
-        {"SelectedDisplay", SelectedDisplay},
-        {"SelectedRender", SelectedRender},
-        {"ListedHardwareIndex", ListedHardwareIndex},
-        {"LastSoftwareEntry", LastSoftwareEntry},
-        {"DisplayListDriver", DisplayListDriver},
-        {"RenderListDriver", RenderListDriver},
-        {"DirectDrawInterface", DirectDrawInterface != nullptr},
-        {"Direct3DInterface", Direct3DInterface != nullptr},
+        {"DisplayDevices", NonzeroBytes(DeviceCatalogue.DisplayDevices, sizeof DeviceCatalogue.DisplayDevices)},
+        {"DisplayCount", DeviceCatalogue.DisplayCount},
+        {"RenderDevices", NonzeroBytes(DeviceCatalogue.RenderDevices, sizeof DeviceCatalogue.RenderDevices)},
+        {"RenderCount", DeviceCatalogue.RenderCount},
+        {"SelectedDisplay", DeviceCatalogue.SelectedDisplay},
+        {"SelectedRender", DeviceCatalogue.SelectedRender},
+        {"ListedHardwareIndex", DeviceCatalogue.ListedHardwareIndex},
+        {"LastSoftwareEntry", DeviceCatalogue.LastSoftwareEntry},
+        {"DisplayListDriver", DeviceCatalogue.DisplayListDriver},
+        {"RenderListDriver", DeviceCatalogue.RenderListDriver},
+        {"DirectDrawInterface", DeviceCatalogue.DirectDrawInterface != nullptr},
+        {"Direct3DInterface", DeviceCatalogue.Direct3DInterface != nullptr},
         {"SheetWindow", SheetWindow != nullptr},
         {"CurrentPageIndex", CurrentPageIndex},
         {"SettingsPageWindow", SettingsPageWindow != nullptr},

@@ -13,7 +13,7 @@ static void ResetActivation()
     FileSteps = Kernel32FileSteps;
     if (HelperClient.Opened && HelperClient.DeviceHandle != INVALID_HANDLE_VALUE)
         HelperDevice.CloseHandle(HelperClient.DeviceHandle);
-    HelperClient = {};
+    HelperClient = InitialHelperClient;
     HelperDevice = Kernel32HelperDevice;
 }
 static StateReset ActivationReset(ResetActivation);

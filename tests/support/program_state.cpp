@@ -1,7 +1,5 @@
 #include "support/program_state.h"
 
-#include <string.h>
-
 #include "devices/catalogue.h"
 #include "settings/settings.h"
 #include "startup/os_kind.h"
@@ -20,20 +18,10 @@ StateReset::StateReset(void (*reset)())
 static void ResetFoundation()
 {
     Settings = DefaultSettings;
-    RunFlags = {0, 0, DRIVER_DISABLED};
-    OsKind = {};
-    memset(&AppPaths, 0, sizeof(AppPaths));
-
-    memset(DisplayDevices, 0, sizeof(DisplayDevices));
-    memset(RenderDevices, 0, sizeof(RenderDevices));
-    DisplayCount = 0;
-    RenderCount = 0;
-    SelectedDisplay = 0;
-    SelectedRender = 0;
-    ListedHardwareIndex = -1;
-    LastSoftwareEntry = -1;
-    DisplayListDriver = -1;
-    RenderListDriver = -1;
+    RunFlags = InitialRunFlags;
+    OsKind = InitialOsKind;
+    AppPaths = InitialAppPaths;
+    DeviceCatalogue = InitialDeviceCatalogue;
 }
 static StateReset FoundationReset(ResetFoundation);
 

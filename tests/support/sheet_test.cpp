@@ -2,8 +2,8 @@
 
 #include <string.h>
 
+#include "devices/d3d7_devices.h"
 #include "devices/ddraw_entry.h"
-#include "devices/discovery.h"
 #include "startup/run_state.h"
 #include "support/display_keys.h"
 #include "startup/win_state.h"
@@ -77,7 +77,7 @@ std::string SheetTest::VariantBytes(uint32_t driver)
 
 void AddDisplay(const char *name, int isPrimary, const GUID &guid, int lacksFeatures)
 {
-    DisplayDevice &device = DisplayDevices[DisplayCount++];
+    DisplayDevice &device = DeviceCatalogue.DisplayDevices[DeviceCatalogue.DisplayCount++];
     device.IsPrimary = isPrimary;
     device.LacksFeatures = lacksFeatures;
     lstrcpynA(device.Name, name, DeviceNameSize);
@@ -86,7 +86,7 @@ void AddDisplay(const char *name, int isPrimary, const GUID &guid, int lacksFeat
 
 void AddRender(const char *name, int isHardware, const GUID &guid, int lacksFeatures)
 {
-    RenderDevice &device = RenderDevices[RenderCount++];
+    RenderDevice &device = DeviceCatalogue.RenderDevices[DeviceCatalogue.RenderCount++];
     device.IsHardware = isHardware;
     device.LacksFeatures = lacksFeatures;
     lstrcpynA(device.Name, name, DeviceNameSize);
@@ -106,8 +106,8 @@ void ListDirect3DDevices(uint32_t driver)
 void UseDriver(uint32_t driver)
 {
     Settings.CurrentDriver = driver;
-    DisplayListDriver = (int)driver;
-    RenderListDriver = (int)driver;
+    DeviceCatalogue.DisplayListDriver = (int)driver;
+    DeviceCatalogue.RenderListDriver = (int)driver;
     DriverEnabled = driver >= DRIVER_DX7 && driver <= DRIVER_DX9;
 }
 

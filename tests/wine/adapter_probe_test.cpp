@@ -9,7 +9,11 @@
 
 #include "devices/adapter_table.h"
 #include "devices/catalogue.h"
-#include "devices/discovery.h"
+#include "devices/d3d8_probe.h"
+#include "devices/d3d9_probe.h"
+#include "devices/display_devices.h"
+#include "devices/render_devices.h"
+#include "devices/selection.h"
 #include "settings/settings.h"
 #include "support/device_boxes.h"
 #include "support/process.h"
@@ -128,8 +132,8 @@ TEST_P(AdapterProbe, RecordsEightOfMoreAdaptersAndKeepsTheReportedCount)
 
 TEST_P(AdapterProbe, NoAdapterIsStillASuccess)
 {
-    strcpy(AdapterNames[0], "stale");
-    AdapterHardwareFlags[0] = 1;
+    strcpy(AdapterTable.AdapterNames[0], "stale");
+    AdapterTable.AdapterHardwareFlags[0] = 1;
     Machine("count=0");
     EXPECT_EQ(1, GetParam().Probe());
     EXPECT_EQ(std::string(GetParam().Created) + " count release", TakeLog());
@@ -150,7 +154,7 @@ TEST_P(AdapterProbe, AFailedIdentifierLeavesTheSuffixAlone)
 TEST_P(AdapterProbe, ADescriptionThatFillsTheNameKeepsTheSuffix)
 {
     for (int length : {511, 512}) {
-        memset(AdapterNames, 'x', sizeof AdapterNames);
+        memset(AdapterTable.AdapterNames, 'x', sizeof AdapterTable.AdapterNames);
         std::string setting = "count=2 desclen=" + std::to_string(length);
         Machine(setting.c_str());
         EXPECT_EQ(1, GetParam().Probe());
@@ -173,9 +177,9 @@ TEST_P(AdapterProbe, FailsWithoutLibraryEntryPointOrObject)
         {"no Direct3D object", GetParam().FakeFile, "null"},
     };
     for (const Case &c : cases) {
-        strcpy(AdapterNames[3], "stale");
-        AdapterHardwareFlags[3] = 1;
-        ReportedAdapterCount = 5;
+        strcpy(AdapterTable.AdapterNames[3], "stale");
+        AdapterTable.AdapterHardwareFlags[3] = 1;
+        AdapterTable.ReportedAdapterCount = 5;
         UseLibrary(c.Library);
         Machine(c.Machine);
         EXPECT_EQ(0, GetParam().Probe()) << c.Situation;
@@ -191,15 +195,15 @@ TEST_P(AdapterProbe, DisplayListNamesTheAdaptersAfterThePrimary)
 {
     Machine("count=2 desclen=4");
     EXPECT_EQ(1, EnumerateDisplayDevices());
-    ASSERT_EQ(2, DisplayCount);
-    EXPECT_EQ(Suffixed("DDDD") + " (Primary)", DisplayDevices[0].Name);
-    EXPECT_EQ(Suffixed("DDDD") + " (Secondary)", DisplayDevices[1].Name);
-    EXPECT_EQ(1, DisplayDevices[0].IsPrimary);
-    EXPECT_EQ(0, DisplayDevices[1].IsPrimary);
+    ASSERT_EQ(2, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(Suffixed("DDDD") + " (Primary)", DeviceCatalogue.DisplayDevices[0].Name);
+    EXPECT_EQ(Suffixed("DDDD") + " (Secondary)", DeviceCatalogue.DisplayDevices[1].Name);
+    EXPECT_EQ(1, DeviceCatalogue.DisplayDevices[0].IsPrimary);
+    EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[1].IsPrimary);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(GuidEqual(GUID{}, DisplayDevices[i].Guid));
-        EXPECT_EQ(0, DisplayDevices[i].LacksFeatures);
-        EXPECT_EQ(0, DisplayDevices[i].IsHardware);
+        EXPECT_TRUE(GuidEqual(GUID{}, DeviceCatalogue.DisplayDevices[i].Guid));
+        EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[i].LacksFeatures);
+        EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[i].IsHardware);
     }
 }
 
@@ -207,8 +211,8 @@ TEST_P(AdapterProbe, DisplayListTakesNoMoreThanEightAdapters)
 {
     Machine("count=9 desclen=3");
     EXPECT_EQ(1, EnumerateDisplayDevices());
-    EXPECT_EQ(MaxDisplayDevices, DisplayCount);
-    EXPECT_EQ(Suffixed("DDD") + " (Multi-Monitor 7)", DisplayDevices[7].Name);
+    EXPECT_EQ(MaxDisplayDevices, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(Suffixed("DDD") + " (Multi-Monitor 7)", DeviceCatalogue.DisplayDevices[7].Name);
 }
 
 TEST_P(AdapterProbe, DisplayListWithNoAdapterFindsNoDriver)
@@ -217,8 +221,8 @@ TEST_P(AdapterProbe, DisplayListWithNoAdapterFindsNoDriver)
     BoxRecorder boxes;
     EXPECT_EQ(0, EnumerateDisplayDevices());
     ExpectOneDeviceBox(boxes.Calls(), "No DirectDraw drivers found!", "Please check DirectX control panel settings");
-    EXPECT_EQ(0, DisplayCount);
-    EXPECT_EQ(1, DisplayDevices[0].IsPrimary) << "entry 0 is the primary even then";
+    EXPECT_EQ(0, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(1, DeviceCatalogue.DisplayDevices[0].IsPrimary) << "entry 0 is the primary even then";
 }
 
 TEST_P(AdapterProbe, AFailedProbeAsksForDirectXForBothLists)
@@ -228,12 +232,12 @@ TEST_P(AdapterProbe, AFailedProbeAsksForDirectXForBothLists)
         BoxCatcher catcher;
         EXPECT_EQ(0, EnumerateDisplayDevices());
         ExpectDeviceFailureBox(catcher, "Direct3D initialization failed", GetParam().InstallHint);
-        EXPECT_EQ(0, DisplayCount);
+        EXPECT_EQ(0, DeviceCatalogue.DisplayCount);
     }
     BoxCatcher catcher;
     EXPECT_EQ(0, EnumerateRenderDevices()) << "the empty table makes the rendering list probe again";
     ExpectDeviceFailureBox(catcher, "Direct3D initialization failed", GetParam().InstallHint);
-    EXPECT_EQ(0, RenderCount);
+    EXPECT_EQ(0, DeviceCatalogue.RenderCount);
 }
 
 TEST_P(AdapterProbe, RenderingListOffersHardwareWhenAdapterZeroPassed)
@@ -241,19 +245,19 @@ TEST_P(AdapterProbe, RenderingListOffersHardwareWhenAdapterZeroPassed)
     Machine("count=1");
     EXPECT_EQ(1, EnumerateDisplayDevices());
     TakeLog();
-    SelectedRender = 1;
+    DeviceCatalogue.SelectedRender = 1;
     EXPECT_EQ(1, EnumerateRenderDevices());
     EXPECT_EQ("", TakeLog()) << "the display enumeration's table is reused";
-    ASSERT_EQ(2, RenderCount);
-    EXPECT_EQ("Direct3D Hardware Acceleration (HAL Driver)", std::string(RenderDevices[0].Name));
-    EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(RenderDevices[1].Name));
-    EXPECT_TRUE(GuidEqual(TnLHalDevice, RenderDevices[0].Guid));
-    EXPECT_TRUE(GuidEqual(RefDevice, RenderDevices[1].Guid));
-    EXPECT_EQ(1, RenderDevices[0].IsHardware);
-    EXPECT_EQ(0, RenderDevices[1].IsHardware);
-    EXPECT_EQ(0, RenderDevices[0].LacksFeatures + RenderDevices[1].LacksFeatures);
-    EXPECT_EQ(0, RenderDevices[0].IsPrimary + RenderDevices[1].IsPrimary);
-    EXPECT_EQ(1, SelectedRender) << "left to the callers";
+    ASSERT_EQ(2, DeviceCatalogue.RenderCount);
+    EXPECT_EQ("Direct3D Hardware Acceleration (HAL Driver)", std::string(DeviceCatalogue.RenderDevices[0].Name));
+    EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(DeviceCatalogue.RenderDevices[1].Name));
+    EXPECT_TRUE(GuidEqual(TnLHalDevice, DeviceCatalogue.RenderDevices[0].Guid));
+    EXPECT_TRUE(GuidEqual(RefDevice, DeviceCatalogue.RenderDevices[1].Guid));
+    EXPECT_EQ(1, DeviceCatalogue.RenderDevices[0].IsHardware);
+    EXPECT_EQ(0, DeviceCatalogue.RenderDevices[1].IsHardware);
+    EXPECT_EQ(0, DeviceCatalogue.RenderDevices[0].LacksFeatures + DeviceCatalogue.RenderDevices[1].LacksFeatures);
+    EXPECT_EQ(0, DeviceCatalogue.RenderDevices[0].IsPrimary + DeviceCatalogue.RenderDevices[1].IsPrimary);
+    EXPECT_EQ(1, DeviceCatalogue.SelectedRender) << "left to the callers";
 }
 
 TEST_P(AdapterProbe, RenderingListWithoutHardwareHasOnlyTheReferenceDevice)
@@ -261,13 +265,13 @@ TEST_P(AdapterProbe, RenderingListWithoutHardwareHasOnlyTheReferenceDevice)
     // Only adapter 0 decides, whatever the selected display.
     Machine("count=2 pass0= pass1=22");
     EXPECT_EQ(1, EnumerateDisplayDevices());
-    SelectedDisplay = 1;
+    DeviceCatalogue.SelectedDisplay = 1;
     EXPECT_EQ(1, EnumerateRenderDevices());
-    ASSERT_EQ(1, RenderCount);
-    EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(RenderDevices[0].Name));
-    EXPECT_TRUE(GuidEqual(RefDevice, RenderDevices[0].Guid));
-    EXPECT_EQ(0, RenderDevices[0].IsHardware);
-    EXPECT_EQ("", std::string(RenderDevices[1].Name));
+    ASSERT_EQ(1, DeviceCatalogue.RenderCount);
+    EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(DeviceCatalogue.RenderDevices[0].Name));
+    EXPECT_TRUE(GuidEqual(RefDevice, DeviceCatalogue.RenderDevices[0].Guid));
+    EXPECT_EQ(0, DeviceCatalogue.RenderDevices[0].IsHardware);
+    EXPECT_EQ("", std::string(DeviceCatalogue.RenderDevices[1].Name));
 }
 
 TEST_P(AdapterProbe, RenderingListProbesWhenTheTableIsEmpty)
@@ -275,7 +279,7 @@ TEST_P(AdapterProbe, RenderingListProbesWhenTheTableIsEmpty)
     Machine("count=1");
     EXPECT_EQ(1, EnumerateRenderDevices());
     EXPECT_EQ(0u, TakeLog().find(GetParam().Created));
-    EXPECT_EQ(2, RenderCount);
+    EXPECT_EQ(2, DeviceCatalogue.RenderCount);
 }
 
 TEST_P(AdapterProbe, SecondCallsForTheSameDriverLoadNothing)
@@ -288,22 +292,22 @@ TEST_P(AdapterProbe, SecondCallsForTheSameDriverLoadNothing)
     EXPECT_EQ(1, EnumerateDisplayDevices());
     EXPECT_EQ(1, EnumerateRenderDevices());
     EXPECT_EQ("", TakeLog());
-    EXPECT_EQ(1, DisplayCount);
-    EXPECT_EQ(2, RenderCount);
+    EXPECT_EQ(1, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(2, DeviceCatalogue.RenderCount);
 }
 
 TEST_P(AdapterProbe, ResetToThisVariantBuildsItsListsAndPicksTheHardwareDevice)
 {
     Settings.CurrentDriver = DRIVER_DISABLED;
-    DisplayListDriver = RenderListDriver = DRIVER_DISABLED;
+    DeviceCatalogue.DisplayListDriver = DeviceCatalogue.RenderListDriver = DRIVER_DISABLED;
     Settings.Adapter = 1;
     Machine("count=2");
     ResetDeviceSelection(GetParam().Driver);
     EXPECT_EQ(GetParam().Driver, Settings.CurrentDriver);
-    EXPECT_EQ(2, DisplayCount);
-    EXPECT_EQ(2, RenderCount);
+    EXPECT_EQ(2, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(2, DeviceCatalogue.RenderCount);
     EXPECT_EQ(0u, Settings.Adapter);
-    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_HARDWARE, Settings.Rendering);
     EXPECT_TRUE(GuidEqual(TnLHalDevice, Settings.D3DGuid));
     EXPECT_TRUE(GuidEqual(GUID{}, Settings.DDGuid));

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "devices/catalogue.h"
-#include "devices/directx7.h"
-#include "devices/discovery.h"
+#include "devices/d3d7_devices.h"
+#include "devices/render_devices.h"
 #include "fixtures/fake_ddraw/fake_ddraw.h"
 #include "settings/settings.h"
 #include "support/device_boxes.h"
@@ -30,46 +30,46 @@ protected:
         fake.AddRenderDevice("RGB Emulation", false, 0);
         fake.AddRenderDevice("Direct3D HAL", true, 1);
         fake.AddRenderDevice("Direct3D T&L HAL", true, 2);
-        DisplayListDriver = DRIVER_DX7;
-        DisplayCount = 2;
-        DisplayDevices[0].IsPrimary = 1;
-        DisplayDevices[1].Guid = FakeGuid(1);
+        DeviceCatalogue.DisplayListDriver = DRIVER_DX7;
+        DeviceCatalogue.DisplayCount = 2;
+        DeviceCatalogue.DisplayDevices[0].IsPrimary = 1;
+        DeviceCatalogue.DisplayDevices[1].Guid = FakeGuid(1);
     }
     int Enumerate()
     {
         fake.Install();
         return EnumerateRenderDevices();
     }
-    std::string Name(int i) const { return RenderDevices[i].Name; }
+    std::string Name(int i) const { return DeviceCatalogue.RenderDevices[i].Name; }
 
     FakeDirectX fake;
 };
 
 TEST_F(D3D7Devices, ListsTheDevicesInTheReportedOrder)
 {
-    SelectedRender = 5;
+    DeviceCatalogue.SelectedRender = 5;
     EXPECT_EQ(1, Enumerate());
     EXPECT_EQ("Create:null QueryInterface:IDirect3D7 EnumDevices callback:3 Release:Direct3D Release:DirectDraw",
               fake.CallList());
-    ASSERT_EQ(3, RenderCount);
+    ASSERT_EQ(3, DeviceCatalogue.RenderCount);
     const char *names[] = {"RGB Emulation", "Direct3D HAL", "Direct3D T&L HAL"};
     const int hardware[] = {0, 1, 1};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(names[i], Name(i)) << "the description, not the short name";
-        EXPECT_EQ(hardware[i], RenderDevices[i].IsHardware) << names[i];
-        EXPECT_EQ(0, RenderDevices[i].LacksFeatures) << names[i];
-        EXPECT_EQ(0, RenderDevices[i].IsPrimary) << names[i];
-        EXPECT_TRUE(GuidEqual(FakeGuid(0x100 + i), RenderDevices[i].Guid)) << names[i];
+        EXPECT_EQ(hardware[i], DeviceCatalogue.RenderDevices[i].IsHardware) << names[i];
+        EXPECT_EQ(0, DeviceCatalogue.RenderDevices[i].LacksFeatures) << names[i];
+        EXPECT_EQ(0, DeviceCatalogue.RenderDevices[i].IsPrimary) << names[i];
+        EXPECT_TRUE(GuidEqual(FakeGuid(0x100 + i), DeviceCatalogue.RenderDevices[i].Guid)) << names[i];
     }
-    EXPECT_EQ(5, SelectedRender) << "a rebuild leaves the selection to its callers";
-    EXPECT_EQ(nullptr, DirectDrawInterface);
-    EXPECT_EQ(nullptr, Direct3DInterface);
+    EXPECT_EQ(5, DeviceCatalogue.SelectedRender) << "a rebuild leaves the selection to its callers";
+    EXPECT_EQ(nullptr, DeviceCatalogue.DirectDrawInterface);
+    EXPECT_EQ(nullptr, DeviceCatalogue.Direct3DInterface);
     EXPECT_EQ(0, fake.LiveObjects);
 }
 
 TEST_F(D3D7Devices, OpensTheSelectedDisplayByItsGuid)
 {
-    SelectedDisplay = 1;
+    DeviceCatalogue.SelectedDisplay = 1;
     EXPECT_EQ(1, Enumerate());
     EXPECT_EQ(0u, fake.CallList().find("Create:#1 ")) << fake.CallList();
 }
@@ -111,9 +111,9 @@ TEST_F(D3D7Devices, ADeviceLackingAnyRequiredFeatureIsMarked)
         c.Change(fake.RenderDevices.back().Desc);
     }
     EXPECT_EQ(1, Enumerate());
-    ASSERT_EQ((int)(sizeof cases / sizeof cases[0]), RenderCount);
-    for (int i = 0; i < RenderCount; ++i)
-        EXPECT_EQ(cases[i].Lacks, RenderDevices[i].LacksFeatures) << cases[i].Feature;
+    ASSERT_EQ((int)(sizeof cases / sizeof cases[0]), DeviceCatalogue.RenderCount);
+    for (int i = 0; i < DeviceCatalogue.RenderCount; ++i)
+        EXPECT_EQ(cases[i].Lacks, DeviceCatalogue.RenderDevices[i].LacksFeatures) << cases[i].Feature;
 }
 
 TEST_F(D3D7Devices, ASeventeenthDeviceIsNotRecordedAndEndsTheEnumeration)
@@ -123,11 +123,11 @@ TEST_F(D3D7Devices, ASeventeenthDeviceIsNotRecordedAndEndsTheEnumeration)
     for (unsigned i = 1; i < 18; ++i)
         fake.AddRenderDevice("Device " + std::to_string(i), i % 2 == 0, i);
     EXPECT_EQ(1, Enumerate());
-    EXPECT_EQ(MaxRenderDevices, RenderCount);
+    EXPECT_EQ(MaxRenderDevices, DeviceCatalogue.RenderCount);
     EXPECT_NE(std::string::npos, fake.CallList().find("callback:17")) << fake.CallList();
     EXPECT_EQ("Device 15", Name(15));
     EXPECT_EQ(std::string(DeviceNameSize - 1, 'L'), Name(0)) << "a long description is cut to the name";
-    EXPECT_TRUE(GuidEqual(FakeGuid(0x100), RenderDevices[0].Guid));
+    EXPECT_TRUE(GuidEqual(FakeGuid(0x100), DeviceCatalogue.RenderDevices[0].Guid));
 }
 
 TEST_F(D3D7Devices, EachFailureShowsItsMessageAndKeepsWhatItObtained)
@@ -161,8 +161,8 @@ TEST_F(D3D7Devices, EachFailureShowsItsMessageAndKeepsWhatItObtained)
         BoxCatcher catcher;
         EXPECT_EQ(0, EnumerateRenderDevices());
         ExpectDeviceFailureBox(catcher, c.Message, c.Hint);
-        EXPECT_EQ(c.DirectDrawHeld, DirectDrawInterface != nullptr);
-        EXPECT_EQ(c.Direct3DHeld, Direct3DInterface != nullptr);
+        EXPECT_EQ(c.DirectDrawHeld, DeviceCatalogue.DirectDrawInterface != nullptr);
+        EXPECT_EQ(c.Direct3DHeld, DeviceCatalogue.Direct3DInterface != nullptr);
         EXPECT_EQ((int)c.DirectDrawHeld + (int)c.Direct3DHeld, local.LiveObjects);
 
         // What start-up does at shutdown: Direct3D first, then DirectDraw.
@@ -171,8 +171,8 @@ TEST_F(D3D7Devices, EachFailureShowsItsMessageAndKeepsWhatItObtained)
         EXPECT_EQ(std::string(c.Direct3DHeld ? "Release:Direct3D" : "") +
                       (c.Direct3DHeld && c.DirectDrawHeld ? " " : "") + (c.DirectDrawHeld ? "Release:DirectDraw" : ""),
                   local.CallList());
-        EXPECT_EQ(nullptr, DirectDrawInterface);
-        EXPECT_EQ(nullptr, Direct3DInterface);
+        EXPECT_EQ(nullptr, DeviceCatalogue.DirectDrawInterface);
+        EXPECT_EQ(nullptr, DeviceCatalogue.Direct3DInterface);
         EXPECT_EQ(0, local.LiveObjects);
     }
 }
@@ -185,21 +185,21 @@ TEST_F(D3D7Devices, ARebuildFirstReleasesWhatAFailedOneLeftHeld)
     EXPECT_EQ(2, fake.LiveObjects);
     fake.Calls.clear();
     fake.EnumDevicesResult = D3D_OK;
-    RenderListDriver = -1;  // as after a change of driver variant and back
+    DeviceCatalogue.RenderListDriver = -1;  // as after a change of driver variant and back
     EXPECT_EQ(1, Enumerate());
     EXPECT_EQ(0u, fake.CallList().find("Release:Direct3D Release:DirectDraw Create:null")) << fake.CallList();
     EXPECT_EQ(0, fake.LiveObjects);
-    EXPECT_EQ(3, RenderCount);
+    EXPECT_EQ(3, DeviceCatalogue.RenderCount);
 }
 
 TEST_F(D3D7Devices, WithNoDisplayDeviceNothingIsOpened)
 {
-    DisplayCount = 0;
-    memset(DisplayDevices, 0, sizeof DisplayDevices);
+    DeviceCatalogue.DisplayCount = 0;
+    memset(DeviceCatalogue.DisplayDevices, 0, sizeof DeviceCatalogue.DisplayDevices);
     BoxRecorder boxes;
     EXPECT_EQ(0, Enumerate());
     EXPECT_EQ("", fake.CallList());
-    EXPECT_EQ(0, RenderCount);
+    EXPECT_EQ(0, DeviceCatalogue.RenderCount);
     ExpectNoBox(boxes.Calls());
 }
 
@@ -210,21 +210,21 @@ TEST_F(D3D7Devices, ASecondCallForTheSameDriverTouchesNothing)
     fake.RenderDevices.clear();
     EXPECT_EQ(1, Enumerate());
     EXPECT_EQ("", fake.CallList());
-    EXPECT_EQ(3, RenderCount);
+    EXPECT_EQ(3, DeviceCatalogue.RenderCount);
 }
 
 TEST_F(D3D7Devices, DisabledOrUnknownDriverGivesAnEmptyListWithoutMessage)
 {
     for (uint32_t driver : {(uint32_t)DRIVER_DISABLED, 4u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
-        RenderListDriver = DRIVER_DX7;
-        RenderCount = 2;
-        strcpy(RenderDevices[1].Name, "Old");
+        DeviceCatalogue.RenderListDriver = DRIVER_DX7;
+        DeviceCatalogue.RenderCount = 2;
+        strcpy(DeviceCatalogue.RenderDevices[1].Name, "Old");
         Settings.CurrentDriver = driver;
         BoxRecorder boxes;
         EXPECT_EQ(1, Enumerate()) << driver;
-        EXPECT_EQ(0, RenderCount) << driver;
+        EXPECT_EQ(0, DeviceCatalogue.RenderCount) << driver;
         EXPECT_EQ("", Name(1)) << driver;
-        EXPECT_EQ((int)driver, RenderListDriver);
+        EXPECT_EQ((int)driver, DeviceCatalogue.RenderListDriver);
         EXPECT_EQ("", fake.CallList());
         ExpectNoBox(boxes.Calls());
     }

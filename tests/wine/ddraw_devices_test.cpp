@@ -5,7 +5,7 @@
 #include <string>
 
 #include "devices/catalogue.h"
-#include "devices/discovery.h"
+#include "devices/display_devices.h"
 #include "fixtures/fake_ddraw/fake_ddraw.h"
 #include "settings/settings.h"
 #include "startup/run_state.h"
@@ -25,7 +25,7 @@ protected:
         fake.Install();
         return EnumerateDisplayDevices();
     }
-    std::string Name(int i) const { return DisplayDevices[i].Name; }
+    std::string Name(int i) const { return DeviceCatalogue.DisplayDevices[i].Name; }
 
     FakeDirectX fake;
 };
@@ -38,17 +38,17 @@ TEST_F(DDrawDevices, ListsEachDeviceNamedByItsIdentifier)
     EXPECT_EQ("EnumerateExA:5 callback:2 Create:null Identifier:0 Release:DirectDraw "
               "Create:#1 Identifier:0 Release:DirectDraw",
               fake.CallList());
-    ASSERT_EQ(2, DisplayCount);
+    ASSERT_EQ(2, DeviceCatalogue.DisplayCount);
     EXPECT_EQ("Card (Primary)", Name(0));
     EXPECT_EQ("Card (Secondary)", Name(1));
-    EXPECT_EQ(1, DisplayDevices[0].IsPrimary);
-    EXPECT_EQ(0, DisplayDevices[1].IsPrimary);
-    EXPECT_TRUE(GuidEqual(GUID{}, DisplayDevices[0].Guid));
-    EXPECT_TRUE(GuidEqual(FakeGuid(1), DisplayDevices[1].Guid));
-    EXPECT_EQ(0, DisplayDevices[0].IsHardware + DisplayDevices[1].IsHardware);
-    EXPECT_EQ(0, DisplayDevices[0].LacksFeatures + DisplayDevices[1].LacksFeatures);
+    EXPECT_EQ(1, DeviceCatalogue.DisplayDevices[0].IsPrimary);
+    EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[1].IsPrimary);
+    EXPECT_TRUE(GuidEqual(GUID{}, DeviceCatalogue.DisplayDevices[0].Guid));
+    EXPECT_TRUE(GuidEqual(FakeGuid(1), DeviceCatalogue.DisplayDevices[1].Guid));
+    EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[0].IsHardware + DeviceCatalogue.DisplayDevices[1].IsHardware);
+    EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[0].LacksFeatures + DeviceCatalogue.DisplayDevices[1].LacksFeatures);
     EXPECT_EQ(0, fake.LiveObjects) << "no DirectDraw object outlives the enumeration";
-    EXPECT_EQ(DRIVER_DX7, DisplayListDriver);
+    EXPECT_EQ(DRIVER_DX7, DeviceCatalogue.DisplayListDriver);
 }
 
 TEST_F(DDrawDevices, WithoutEnumerateExUsesDirectDrawEnumerate)
@@ -62,14 +62,14 @@ TEST_F(DDrawDevices, WithoutEnumerateExUsesDirectDrawEnumerate)
               fake.CallList());
     EXPECT_EQ("Card (Primary)", Name(0));
     EXPECT_EQ("Addin (Secondary)", Name(1));
-    EXPECT_TRUE(GuidEqual(FakeGuid(3), DisplayDevices[1].Guid));
+    EXPECT_TRUE(GuidEqual(FakeGuid(3), DeviceCatalogue.DisplayDevices[1].Guid));
 }
 
 TEST_F(DDrawDevices, ASingleDeviceKeepsItsPlainName)
 {
     fake.AddDisplay(true, 0, "Card");
     EXPECT_EQ(1, Enumerate());
-    EXPECT_EQ(1, DisplayCount);
+    EXPECT_EQ(1, DeviceCatalogue.DisplayCount);
     EXPECT_EQ("Card", Name(0));
 }
 
@@ -79,7 +79,7 @@ TEST_F(DDrawDevices, ANinthDeviceIsNotRecordedAndEndsTheEnumeration)
     for (unsigned i = 1; i < 10; ++i)
         fake.AddDisplay(false, i, "Card");
     EXPECT_EQ(1, Enumerate());
-    EXPECT_EQ(MaxDisplayDevices, DisplayCount);
+    EXPECT_EQ(MaxDisplayDevices, DeviceCatalogue.DisplayCount);
     EXPECT_NE(std::string::npos, fake.CallList().find("callback:9")) << fake.CallList();
     EXPECT_EQ(std::string::npos, fake.CallList().find("Create:#8")) << fake.CallList();
     EXPECT_EQ("Card (Multi-Monitor 7)", Name(7));
@@ -99,7 +99,7 @@ TEST_F(DDrawDevices, LimitedChipsOfVendor1002LackFeatures)
     }
     EXPECT_EQ(1, Enumerate());
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(chips[i].Limited, DisplayDevices[i].LacksFeatures) << std::hex << chips[i].Vendor << " "
+        EXPECT_EQ(chips[i].Limited, DeviceCatalogue.DisplayDevices[i].LacksFeatures) << std::hex << chips[i].Vendor << " "
                                                                       << chips[i].Device;
 }
 
@@ -110,7 +110,7 @@ TEST_F(DDrawDevices, DescriptionsThatFillTheFieldKeepTheirSuffix)
     EXPECT_EQ(1, Enumerate());
     EXPECT_EQ(std::string(511 - 10, 'A') + " (Primary)", Name(0));
     EXPECT_EQ(std::string(511 - 12, 'B') + " (Secondary)", Name(1));
-    EXPECT_TRUE(GuidEqual(FakeGuid(1), DisplayDevices[1].Guid)) << "the name did not run into the GUID";
+    EXPECT_TRUE(GuidEqual(FakeGuid(1), DeviceCatalogue.DisplayDevices[1].Guid)) << "the name did not run into the GUID";
 }
 
 TEST_F(DDrawDevices, EachFailureShowsItsMessage)
@@ -144,7 +144,7 @@ TEST_F(DDrawDevices, EachFailureShowsItsMessage)
         BoxCatcher catcher;
         EXPECT_EQ(0, EnumerateDisplayDevices());
         ExpectDeviceFailureBox(catcher, c.Message, "Please check DirectX control panel settings");
-        EXPECT_EQ(c.Count, DisplayCount);
+        EXPECT_EQ(c.Count, DeviceCatalogue.DisplayCount);
         EXPECT_EQ(c.FirstName, Name(0)) << "names stay plain after a failure";
         EXPECT_EQ("", Name(1));
         EXPECT_EQ(0, local.LiveObjects);
@@ -171,27 +171,27 @@ TEST_F(DDrawDevices, ASecondCallForTheSameDriverTouchesNothing)
     fake.AddDisplay(true, 0, "Card");
     EXPECT_EQ(1, Enumerate()) << "the failure is not retried";
     EXPECT_EQ("", fake.CallList());
-    EXPECT_EQ(0, DisplayCount);
+    EXPECT_EQ(0, DeviceCatalogue.DisplayCount);
     EXPECT_EQ(1u, boxes.Calls().size()) << "only the first call's box";
 }
 
 TEST_F(DDrawDevices, ARebuildClearsTheOldListAndSelection)
 {
-    DisplayListDriver = DRIVER_DX9;
-    DisplayCount = 3;
+    DeviceCatalogue.DisplayListDriver = DRIVER_DX9;
+    DeviceCatalogue.DisplayCount = 3;
     for (int i = 0; i < 3; ++i) {
-        strcpy(DisplayDevices[i].Name, "Old (DX9) ");
-        DisplayDevices[i].LacksFeatures = 1;
+        strcpy(DeviceCatalogue.DisplayDevices[i].Name, "Old (DX9) ");
+        DeviceCatalogue.DisplayDevices[i].LacksFeatures = 1;
     }
-    SelectedDisplay = 2;
+    DeviceCatalogue.SelectedDisplay = 2;
     fake.AddDisplay(true, 0, "Card");
     EXPECT_EQ(1, Enumerate());
-    EXPECT_EQ(1, DisplayCount);
-    EXPECT_EQ(0, SelectedDisplay);
+    EXPECT_EQ(1, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedDisplay);
     EXPECT_EQ("Card", Name(0));
-    EXPECT_EQ(0, DisplayDevices[0].LacksFeatures);
+    EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[0].LacksFeatures);
     EXPECT_EQ("", Name(1));
-    EXPECT_EQ(0, DisplayDevices[2].LacksFeatures);
+    EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[2].LacksFeatures);
 }
 
 TEST_F(DDrawDevices, DisabledGivesAnEmptyListWithoutMessage)
@@ -200,8 +200,8 @@ TEST_F(DDrawDevices, DisabledGivesAnEmptyListWithoutMessage)
     fake.AddDisplay(true, 0, "Card");
     BoxRecorder boxes;
     EXPECT_EQ(1, Enumerate());
-    EXPECT_EQ(0, DisplayCount);
-    EXPECT_EQ(DRIVER_DISABLED, DisplayListDriver);
+    EXPECT_EQ(0, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(DRIVER_DISABLED, DeviceCatalogue.DisplayListDriver);
     EXPECT_EQ("", fake.CallList());
     ExpectNoBox(boxes.Calls());
 }
@@ -212,7 +212,7 @@ TEST_F(DDrawDevices, AnUnknownDriverTypeFindsNoDevice)
 {
     for (uint32_t type : {4u, 7u, 0xFFFFFFFFu}) {
         Settings.CurrentDriver = type;
-        DisplayListDriver = -1;
+        DeviceCatalogue.DisplayListDriver = -1;
         fake.AddDisplay(true, 0, "Card");
         BoxRecorder boxes;
         EXPECT_EQ(0, Enumerate()) << "type " << type;

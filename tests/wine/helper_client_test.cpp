@@ -110,7 +110,7 @@ protected:
     static void InstallFake()
     {
         Fake = FakeHelper();
-        HelperClient = {};
+        HelperClient = InitialHelperClient;
         HelperDevice = {FakeCreateFile, FakeDeviceIoControl, FakeCloseHandle};
     }
 };

@@ -6,9 +6,11 @@
 
 #include "devices/adapter_table.h"
 #include "devices/catalogue.h"
+#include "devices/d3d7_devices.h"
 #include "devices/ddraw_entry.h"
-#include "devices/directx7.h"
-#include "devices/discovery.h"
+#include "devices/display_devices.h"
+#include "devices/render_devices.h"
+#include "devices/selection.h"
 #include "settings/settings.h"
 #include "support/device_boxes.h"
 #include "support/program_state.h"
@@ -48,30 +50,30 @@ TEST_F(RealDirectX, DirectX7ListsBothDisplayDevicesAndThreeRenderingDevices)
     BoxRecorder boxes;
     Settings.CurrentDriver = DRIVER_DX7;
     ASSERT_EQ(1, EnumerateDisplayDevices());
-    ASSERT_EQ(2, DisplayCount);
-    EXPECT_EQ(std::string(WineCard) + " (Primary)", DisplayDevices[0].Name);
-    EXPECT_EQ(std::string(WineCard) + " (Secondary)", DisplayDevices[1].Name);
-    EXPECT_EQ(1, DisplayDevices[0].IsPrimary);
-    EXPECT_EQ(0, DisplayDevices[1].IsPrimary);
-    EXPECT_TRUE(GuidEqual(GUID{}, DisplayDevices[0].Guid));
-    EXPECT_FALSE(GuidEqual(GUID{}, DisplayDevices[1].Guid));
-    EXPECT_EQ(0, DisplayDevices[0].LacksFeatures + DisplayDevices[1].LacksFeatures) << "not a limited chip";
+    ASSERT_EQ(2, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(std::string(WineCard) + " (Primary)", DeviceCatalogue.DisplayDevices[0].Name);
+    EXPECT_EQ(std::string(WineCard) + " (Secondary)", DeviceCatalogue.DisplayDevices[1].Name);
+    EXPECT_EQ(1, DeviceCatalogue.DisplayDevices[0].IsPrimary);
+    EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[1].IsPrimary);
+    EXPECT_TRUE(GuidEqual(GUID{}, DeviceCatalogue.DisplayDevices[0].Guid));
+    EXPECT_FALSE(GuidEqual(GUID{}, DeviceCatalogue.DisplayDevices[1].Guid));
+    EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[0].LacksFeatures + DeviceCatalogue.DisplayDevices[1].LacksFeatures) << "not a limited chip";
 
     ASSERT_EQ(1, EnumerateRenderDevices());
-    ASSERT_EQ(3, RenderCount);
+    ASSERT_EQ(3, DeviceCatalogue.RenderCount);
     const char *names[] = {"WINE Direct3D7 Hardware Transform and Lighting acceleration using WineD3D",
                            "WINE Direct3D7 Hardware acceleration using WineD3D",
                            "WINE Direct3D7 RGB Software Emulation using WineD3D"};
     const GUID *guids[] = {&TnLHalDevice, &HalDevice, &RgbDevice};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(names[i], std::string(RenderDevices[i].Name));
-        EXPECT_TRUE(GuidEqual(*guids[i], RenderDevices[i].Guid)) << names[i];
+        EXPECT_EQ(names[i], std::string(DeviceCatalogue.RenderDevices[i].Name));
+        EXPECT_TRUE(GuidEqual(*guids[i], DeviceCatalogue.RenderDevices[i].Guid)) << names[i];
         // wined3d rasterises every device on the GL implementation.
-        EXPECT_EQ(1, RenderDevices[i].IsHardware) << names[i];
-        EXPECT_EQ(0, RenderDevices[i].LacksFeatures) << names[i];
+        EXPECT_EQ(1, DeviceCatalogue.RenderDevices[i].IsHardware) << names[i];
+        EXPECT_EQ(0, DeviceCatalogue.RenderDevices[i].LacksFeatures) << names[i];
     }
-    EXPECT_EQ(nullptr, DirectDrawInterface);
-    EXPECT_EQ(nullptr, Direct3DInterface);
+    EXPECT_EQ(nullptr, DeviceCatalogue.DirectDrawInterface);
+    EXPECT_EQ(nullptr, DeviceCatalogue.Direct3DInterface);
     ExpectNoBox(boxes.Calls());
 }
 
@@ -80,9 +82,9 @@ TEST_F(RealDirectX, DirectX7OpensTheSecondaryDisplayByItsGuid)
     BoxRecorder boxes;
     Settings.CurrentDriver = DRIVER_DX7;
     ASSERT_EQ(1, EnumerateDisplayDevices());
-    SelectedDisplay = 1;
+    DeviceCatalogue.SelectedDisplay = 1;
     EXPECT_EQ(1, EnumerateRenderDevices());
-    EXPECT_EQ(3, RenderCount);
+    EXPECT_EQ(3, DeviceCatalogue.RenderCount);
     ExpectNoBox(boxes.Calls());
 }
 
@@ -98,19 +100,19 @@ TEST_F(RealDirectX, Direct3D8And9ListTheAdapterAndBothPseudoDevices)
         BoxRecorder boxes;
         Settings.CurrentDriver = v.Driver;
         ASSERT_EQ(1, EnumerateDisplayDevices());
-        ASSERT_EQ(1, DisplayCount);
-        EXPECT_EQ(std::string(WineCard) + v.Suffix, DisplayDevices[0].Name) << "one adapter: no display suffix";
-        EXPECT_EQ(1, DisplayDevices[0].IsPrimary);
+        ASSERT_EQ(1, DeviceCatalogue.DisplayCount);
+        EXPECT_EQ(std::string(WineCard) + v.Suffix, DeviceCatalogue.DisplayDevices[0].Name) << "one adapter: no display suffix";
+        EXPECT_EQ(1, DeviceCatalogue.DisplayDevices[0].IsPrimary);
         EXPECT_EQ(1, AdapterCount());
         EXPECT_EQ(1, AdapterIsHardware(0)) << "the HAL runs windowed in one of the probed formats";
         EXPECT_EQ(nullptr, GetModuleHandleA(v.Library)) << "the run-time is freed after the probe";
 
         ASSERT_EQ(1, EnumerateRenderDevices());
-        ASSERT_EQ(2, RenderCount);
-        EXPECT_EQ("Direct3D Hardware Acceleration (HAL Driver)", std::string(RenderDevices[0].Name));
-        EXPECT_TRUE(GuidEqual(TnLHalDevice, RenderDevices[0].Guid));
-        EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(RenderDevices[1].Name));
-        EXPECT_TRUE(GuidEqual(RefDevice, RenderDevices[1].Guid));
+        ASSERT_EQ(2, DeviceCatalogue.RenderCount);
+        EXPECT_EQ("Direct3D Hardware Acceleration (HAL Driver)", std::string(DeviceCatalogue.RenderDevices[0].Name));
+        EXPECT_TRUE(GuidEqual(TnLHalDevice, DeviceCatalogue.RenderDevices[0].Guid));
+        EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(DeviceCatalogue.RenderDevices[1].Name));
+        EXPECT_TRUE(GuidEqual(RefDevice, DeviceCatalogue.RenderDevices[1].Guid));
         ExpectNoBox(boxes.Calls());
     }
 }
@@ -125,13 +127,13 @@ TEST_F(RealDirectX, AFirstRunAndAChangeOfVariantSelectTheHardwareDevice)
     EXPECT_EQ(1, EnumerateRenderDevices());
     EXPECT_EQ(0, ResolveSavedSelection()) << "nothing saved yet";
     ResetDeviceSelection(DRIVER_DX8);
-    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_HARDWARE, Settings.Rendering);
 
     ResetDeviceSelection(DRIVER_DX7);
-    EXPECT_EQ(2, DisplayCount);
-    EXPECT_EQ(3, RenderCount);
-    EXPECT_EQ(0, SelectedRender);
+    EXPECT_EQ(2, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(3, DeviceCatalogue.RenderCount);
+    EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
     EXPECT_TRUE(GuidEqual(TnLHalDevice, Settings.D3DGuid));
     EXPECT_TRUE(GuidEqual(GUID{}, Settings.DDGuid));
     EXPECT_EQ(1, ResolveSavedSelection()) << "what was chosen is found again";
@@ -148,13 +150,13 @@ TEST_F(RealDirectXOnWin98, DirectX7AndDirect3D9ListTheSameDevices)
     Settings.CurrentDriver = DRIVER_DX7;
     EXPECT_EQ(1, EnumerateDisplayDevices());
     EXPECT_EQ(1, EnumerateRenderDevices());
-    EXPECT_EQ(2, DisplayCount);
-    EXPECT_EQ(std::string(WineCard) + " (Primary)", DisplayDevices[0].Name);
-    EXPECT_EQ(3, RenderCount);
+    EXPECT_EQ(2, DeviceCatalogue.DisplayCount);
+    EXPECT_EQ(std::string(WineCard) + " (Primary)", DeviceCatalogue.DisplayDevices[0].Name);
+    EXPECT_EQ(3, DeviceCatalogue.RenderCount);
     Settings.CurrentDriver = DRIVER_DX9;
     EXPECT_EQ(1, EnumerateDisplayDevices());
     EXPECT_EQ(1, EnumerateRenderDevices());
-    EXPECT_EQ(std::string(WineCard) + " (DX9) ", DisplayDevices[0].Name);
-    EXPECT_EQ(2, RenderCount);
+    EXPECT_EQ(std::string(WineCard) + " (DX9) ", DeviceCatalogue.DisplayDevices[0].Name);
+    EXPECT_EQ(2, DeviceCatalogue.RenderCount);
     ExpectNoBox(boxes.Calls());
 }

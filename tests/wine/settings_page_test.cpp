@@ -1,6 +1,8 @@
 // The Settings page ("Main") as the user sees and uses it, and what an
 // apply stores from it.
-#include "devices/discovery.h"
+#include "devices/display_devices.h"
+#include "devices/render_devices.h"
+#include "devices/selection.h"
 #include "resources/resource.h"
 #include "support/platform_devices.h"
 #include "support/sheet_test.h"

@@ -244,15 +244,15 @@ protected:
     }
     void SelectDevices()
     {
-        DisplayCount = 2;
-        DisplayDevices[1].IsPrimary = 0;
-        DisplayDevices[1].Guid = SomeGuid;
-        CopyText(DisplayDevices[1].Name, DeviceNameSize, "Accel");
-        SelectedDisplay = 1;
-        RenderCount = 1;
-        RenderDevices[0].IsHardware = 1;
-        RenderDevices[0].Guid = SomeGuid;
-        CopyText(RenderDevices[0].Name, DeviceNameSize, "Direct3D HAL");
+        DeviceCatalogue.DisplayCount = 2;
+        DeviceCatalogue.DisplayDevices[1].IsPrimary = 0;
+        DeviceCatalogue.DisplayDevices[1].Guid = SomeGuid;
+        CopyText(DeviceCatalogue.DisplayDevices[1].Name, DeviceNameSize, "Accel");
+        DeviceCatalogue.SelectedDisplay = 1;
+        DeviceCatalogue.RenderCount = 1;
+        DeviceCatalogue.RenderDevices[0].IsHardware = 1;
+        DeviceCatalogue.RenderDevices[0].Guid = SomeGuid;
+        CopyText(DeviceCatalogue.RenderDevices[0].Name, DeviceNameSize, "Direct3D HAL");
     }
 };
 
@@ -305,8 +305,8 @@ TEST_F(SettingsSave, WhatIsSavedLoadsBackTheSame)
     Settings.CurrentDriver = DRIVER_DX7;
     Settings.Logging = 2;
     Settings.Adapter = 1;
-    Settings.DDGuid = DisplayDevices[1].Guid;
-    Settings.D3DGuid = RenderDevices[0].Guid;
+    Settings.DDGuid = DeviceCatalogue.DisplayDevices[1].Guid;
+    Settings.D3DGuid = DeviceCatalogue.RenderDevices[0].Guid;
     SettingsRecord saved = Settings;
     saved.FirstTime = 0;
     ASSERT_EQ(1, SaveSettings());
@@ -317,7 +317,7 @@ TEST_F(SettingsSave, WhatIsSavedLoadsBackTheSame)
 
 TEST_F(SettingsSave, AnEmptyDisplayListSavesTheEmptyEntry)
 {
-    DisplayCount = 0;
+    DeviceCatalogue.DisplayCount = 0;
     EXPECT_EQ(1, SaveSettings());
     EXPECT_EQ(0u, AsDword(ReadValue(HKEY_LOCAL_MACHINE, Key, "Primary")));
     EXPECT_EQ(std::string(16, '\0'), ReadValue(HKEY_LOCAL_MACHINE, Key, "DDGuid").Data);

@@ -1,0 +1,13 @@
+// The display list for Settings.CurrentDriver: when it is rebuilt, which
+// path fills it, and the names that tell several devices apart.
+#pragma once
+#include "devices/guid.h"
+
+// 1 when the list is usable (also when nothing needed doing), 0 after a
+// failure that it has reported to the user itself.
+int EnumerateDisplayDevices();
+
+// Records the next display device DirectDraw reports (guid null for the
+// primary display driver). Returns 0 once the list is full, which ends the
+// enumeration, else 1.
+int RecordDisplayDevice(const GUID *guid);

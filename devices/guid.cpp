@@ -1,0 +1,8 @@
+#include "devices/guid.h"
+
+#include <string.h>
+
+int GuidEqual(const GUID &a, const GUID &b)
+{
+    return memcmp(&a, &b, sizeof(GUID)) == 0;
+}
