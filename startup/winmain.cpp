@@ -31,8 +31,8 @@ static LRESULT CALLBACK InstanceWindowProc(HWND window, UINT message, WPARAM wPa
 {
     // A second instance's SetForegroundWindow activates this program: bring
     // the sheet back to the page the user last looked at.
-    if (message == WM_ACTIVATEAPP && SheetWindow) {
-        SendMessageA(SheetWindow, PSM_SETCURSEL, CurrentPageIndex, 0);
+    if (message == WM_ACTIVATEAPP && SheetState.SheetWindow) {
+        SendMessageA(SheetState.SheetWindow, PSM_SETCURSEL, SheetState.CurrentPageIndex, 0);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -161,7 +161,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
         SaveSettings();
         return Shutdown(activated ? 0 : 1);
     }
-    DriverEnabled = IsDriverVariant(Settings.CurrentDriver);
+    SheetState.DriverEnabled = IsDriverVariant(Settings.CurrentDriver);
     RunPropertySheet();
     return Shutdown(0);
 }

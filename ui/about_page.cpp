@@ -1,7 +1,9 @@
 // The About page: the word mark, the version line and the Mesa 3D line.
+#include "ui/about_page.h"
+
 #include "resources/resource.h"
 #include "ui/page_rules.h"
-#include "ui/pages.h"
+#include "ui/property_sheet.h"
 
 enum { VersionLineSize = 80 };
 

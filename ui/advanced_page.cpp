@@ -1,6 +1,8 @@
 // The Advanced page: the driver's rendering options, the transform and
 // lighting pipeline, multisampling and the log options. The page shows the
 // loaded settings and marks changes; an apply reads its controls.
+#include "ui/advanced_page.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -12,11 +14,9 @@
 #include "startup/run_state.h"
 #include "startup/text_utils.h"
 #include "ui/page_rules.h"
-#include "ui/pages.h"
 #include "ui/property_sheet.h"
 
-HWND LevelLabelWindow;
-int LastLogLevelPosition;
+AdvancedPageStateRecord AdvancedPageState = InitialAdvancedPageState;
 
 static const char LogFileName[] = "kestrune.log";
 
@@ -42,7 +42,7 @@ static void EnableControls(HWND page, const int *ids, int count, int enable)
 
 static void FillList(int id, const char *const *names, int count, uint32_t selected)
 {
-    HWND list = GetDlgItem(AdvancedPageWindow, id);
+    HWND list = GetDlgItem(SheetState.AdvancedPageWindow, id);
     SendMessageA(list, CB_RESETCONTENT, 0, 0);
     for (int i = 0; i < count; ++i)
         SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
@@ -51,48 +51,48 @@ static void FillList(int id, const char *const *names, int count, uint32_t selec
     SendMessageA(list, CB_SETCURSEL, (WPARAM)selected, 0);
 }
 
-void FillTnlList()
+static void FillTnlList()
 {
     FillList(IDC_TNL_LIST, TnlNames, TnlListLength, Settings.TnL);
 }
 
-void FillMultisampleList()
+static void FillMultisampleList()
 {
     FillList(IDC_MULTISAMPLE_LIST, MultisampleNames, MultisampleListLength, Settings.Multisample);
 }
 
 static int LogLevelPosition()
 {
-    return (int)SendDlgItemMessageA(AdvancedPageWindow, IDC_LOG_LEVEL, TBM_GETPOS, 0, 0);
+    return (int)SendDlgItemMessageA(SheetState.AdvancedPageWindow, IDC_LOG_LEVEL, TBM_GETPOS, 0, 0);
 }
 
-void UpdateLogControls(int enable, int position)
+static void UpdateLogControls(int enable, int position)
 {
     if (position < 0 || position >= LogLevelPositions)
         position = 0;
-    SetWindowTextA(LevelLabelWindow, LogLevelNames[position]);
-    ENABLE_ALL(AdvancedPageWindow, LogLevelControls, enable);
-    ENABLE_ALL(AdvancedPageWindow, LoggingControls, enable && position != 0);
+    SetWindowTextA(AdvancedPageState.LevelLabelWindow, LogLevelNames[position]);
+    ENABLE_ALL(SheetState.AdvancedPageWindow, LogLevelControls, enable);
+    ENABLE_ALL(SheetState.AdvancedPageWindow, LoggingControls, enable && position != 0);
 }
 
 void UpdateAdvancedEnables()
 {
-    HWND page = AdvancedPageWindow;
-    ENABLE_ALL(page, DriverControls, DriverEnabled);
-    ENABLE_ALL(page, MultisampleControls, DriverEnabled && Settings.CurrentDriver != DRIVER_DX7);
-    UpdateLogControls(DriverEnabled, LogLevelPosition());
+    HWND page = SheetState.AdvancedPageWindow;
+    ENABLE_ALL(page, DriverControls, SheetState.DriverEnabled);
+    ENABLE_ALL(page, MultisampleControls, SheetState.DriverEnabled && Settings.CurrentDriver != DRIVER_DX7);
+    UpdateLogControls(SheetState.DriverEnabled, LogLevelPosition());
 }
 
 static void ShowCheckBoxes(const SettingsRecord &settings)
 {
     for (const CheckBoxField &box : AdvancedCheckBoxes)
-        CheckDlgButton(AdvancedPageWindow, box.ControlId, CheckBoxShows(box, settings) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(SheetState.AdvancedPageWindow, box.ControlId, CheckBoxShows(box, settings) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 static void InitAdvancedPage(HWND page)
 {
-    AdvancedPageWindow = page;
-    LevelLabelWindow = GetDlgItem(page, IDC_LOG_LEVEL_NAME);
+    SheetState.AdvancedPageWindow = page;
+    AdvancedPageState.LevelLabelWindow = GetDlgItem(page, IDC_LOG_LEVEL_NAME);
     CenterSheetOnce(GetParent(page));
 
     ShowCheckBoxes(Settings);
@@ -103,8 +103,8 @@ static void InitAdvancedPage(HWND page)
     int position = TrackbarPositionFor(Settings.Logging, Settings.DebugLevel);
     SendDlgItemMessageA(page, IDC_LOG_LEVEL, TBM_SETPOS, TRUE, position);
     CheckDlgButton(page, IDC_CRASH_PROOF, Settings.Logging == 2 ? BST_CHECKED : BST_UNCHECKED);
-    UpdateLogControls(DriverEnabled, position);
-    LastLogLevelPosition = position;
+    UpdateLogControls(SheetState.DriverEnabled, position);
+    AdvancedPageState.LastLogLevelPosition = position;
 
     UpdateAdvancedEnables();
 }
@@ -140,9 +140,9 @@ static void ViewLog()
 static INT_PTR TrackLogLevel(HWND page)
 {
     int position = LogLevelPosition();
-    if (position == LastLogLevelPosition)
+    if (position == AdvancedPageState.LastLogLevelPosition)
         return 0;
-    LastLogLevelPosition = position;
+    AdvancedPageState.LastLogLevelPosition = position;
     UpdateLogControls(1, position);
     MarkChanged(page);
     return TRUE;

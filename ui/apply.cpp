@@ -1,6 +1,8 @@
 // Applying the configuration window: the pages' controls go into Settings
 // and the device selections, the chosen variant is put in place, and
 // everything is saved.
+#include "ui/apply.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,7 +13,7 @@
 #include "settings/settings.h"
 #include "startup/messages.h"
 #include "ui/page_rules.h"
-#include "ui/pages.h"
+#include "ui/property_sheet.h"
 
 static const char DllInUseMessage[] =
     "The OpenGL DLL is currently in use.\n\n"
@@ -43,7 +45,13 @@ static void ReadSettingsPage(HWND page)
     // full list that lies past the array, and its GUID is all zero either way.
     Settings.D3DGuid = SelectedRenderRecord().Guid;
     Settings.Rendering = RenderingModeFor(DeviceCatalogue.SelectedRender);
+}
 
+// Puts the chosen variant in place, whether or not it changed (a file that
+// already matches is not copied). A DLL that cannot be replaced ends the
+// program before anything of this apply is saved.
+static void ActivateChosenDriver()
+{
     if (!ActivateDriver(Settings.CurrentDriver))
         FatalError(DllInUseMessage);
 }
@@ -63,11 +71,13 @@ void ApplyChanges()
 {
     // One press of OK or Apply reaches every created page; the first one
     // does the work, unless its save failed.
-    if (SettingsSaved == 1 && PagesDirty == 0)
+    if (SheetState.SettingsSaved == 1 && SheetState.PagesDirty == 0)
         return;
-    if (SettingsPageWindow)
-        ReadSettingsPage(SettingsPageWindow);
-    if (AdvancedPageWindow)
-        ReadAdvancedPage(AdvancedPageWindow);
-    SettingsSaved = SaveSettings();
+    if (SheetState.SettingsPageWindow) {
+        ReadSettingsPage(SheetState.SettingsPageWindow);
+        ActivateChosenDriver();
+    }
+    if (SheetState.AdvancedPageWindow)
+        ReadAdvancedPage(SheetState.AdvancedPageWindow);
+    SheetState.SettingsSaved = SaveSettings();
 }

@@ -6,16 +6,12 @@
 #include "startup/messages.h"
 #include "startup/win_state.h"
 #include "ui/centering.h"
-#include "ui/pages.h"
+#include "ui/about_page.h"
+#include "ui/advanced_page.h"
+#include "ui/apply.h"
+#include "ui/settings_page.h"
 
-HWND SheetWindow;
-int CurrentPageIndex;
-int DriverEnabled;
-HWND SettingsPageWindow;
-HWND AdvancedPageWindow;
-int PagesDirty;
-int SettingsSaved;
-int CenterPending = 1;
+SheetStateRecord SheetState = InitialSheetState;
 
 static const char SheetCaption[] = "Vantrel Kestrune Configuration";
 
@@ -38,6 +34,14 @@ static const PageEntry Pages[SheetPageCount] = {
     {IDD_ADVANCED, AdvancedPageProc},
     {IDD_ABOUT, AboutPageProc},
 };
+
+// Records the sheet window once the sheet exists.
+static int CALLBACK PropertySheetCallback(HWND window, UINT message, LPARAM lParam)
+{
+    if (message == PSCB_INITIALIZED)
+        SheetState.SheetWindow = window;
+    return 0;
+}
 
 int RunPropertySheet()
 {
@@ -68,40 +72,33 @@ int RunPropertySheet()
     return 1;
 }
 
-int CALLBACK PropertySheetCallback(HWND window, UINT message, LPARAM lParam)
-{
-    if (message == PSCB_INITIALIZED)
-        SheetWindow = window;
-    return 0;
-}
-
 void CenterSheetOnce(HWND sheet)
 {
-    if (!CenterPending)
+    if (!SheetState.CenterPending)
         return;
     CenterWindow(sheet, nullptr, TRUE);
-    CenterPending = 0;
+    SheetState.CenterPending = 0;
 }
 
 void RefreshPageStates()
 {
-    if (SettingsPageWindow)
+    if (SheetState.SettingsPageWindow)
         UpdateSettingsEnables();
-    if (AdvancedPageWindow)
+    if (SheetState.AdvancedPageWindow)
         UpdateAdvancedEnables();
 }
 
 void MarkChanged(HWND page)
 {
     SendMessageA(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
-    PagesDirty = 1;
+    SheetState.PagesDirty = 1;
 }
 
 void HandleSheetNotification(int pageIndex, const NMHDR *header)
 {
     switch (header->code) {
     case PSN_SETACTIVE:
-        CurrentPageIndex = pageIndex;
+        SheetState.CurrentPageIndex = pageIndex;
         RefreshPageStates();
         break;
     case PSN_KILLACTIVE:
@@ -110,7 +107,7 @@ void HandleSheetNotification(int pageIndex, const NMHDR *header)
         break;
     case PSN_APPLY:
         ApplyChanges();
-        PagesDirty = 0;
+        SheetState.PagesDirty = 0;
         break;
     default:
         // PSN_HELP and PSN_QUERYCANCEL included: there is no help, and

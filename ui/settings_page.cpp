@@ -2,6 +2,8 @@
 // the display device, with notes on what the choice means. The page works
 // on the device catalogue and on CurrentDriver and Rendering while the user
 // edits; an apply reads its three lists.
+#include "ui/settings_page.h"
+
 #include "devices/catalogue.h"
 #include "devices/display_devices.h"
 #include "devices/render_devices.h"
@@ -10,12 +12,10 @@
 #include "settings/settings.h"
 #include "startup/win_state.h"
 #include "ui/page_rules.h"
-#include "ui/pages.h"
 #include "ui/property_sheet.h"
+#include "ui/render_list.h"
 
-int NoHardwareDevice = 1;
-int NoSoftwareDevice = 1;
-int DriverReturnPending;
+SettingsPageStateRecord SettingsPageState = InitialSettingsPageState;
 
 static const char *const DriverNames[DriverListLength] = {
     "Vantrel Kestrune OpenGL Driver for DX7",
@@ -32,7 +32,7 @@ enum { NotesSize = 1024 };
 
 static HWND Control(int id)
 {
-    return GetDlgItem(SettingsPageWindow, id);
+    return GetDlgItem(SheetState.SettingsPageWindow, id);
 }
 
 static void ClearList(int id)
@@ -57,12 +57,12 @@ static int ListPosition(int id)
 
 static int IsChecked(int id)
 {
-    return IsDlgButtonChecked(SettingsPageWindow, id) == BST_CHECKED;
+    return IsDlgButtonChecked(SheetState.SettingsPageWindow, id) == BST_CHECKED;
 }
 
 static void CheckRenderOption(int id)
 {
-    CheckRadioButton(SettingsPageWindow, IDC_SOFTWARE, IDC_HARDWARE, id);
+    CheckRadioButton(SheetState.SettingsPageWindow, IDC_SOFTWARE, IDC_HARDWARE, id);
 }
 
 static void EnableSoftwareList(int enable)
@@ -70,7 +70,7 @@ static void EnableSoftwareList(int enable)
     EnableWindow(Control(IDC_SOFTWARE_LIST), enable);
 }
 
-void FillDriverList()
+static void FillDriverList()
 {
     ClearList(IDC_DRIVER_LIST);
     for (const char *name : DriverNames)
@@ -78,7 +78,7 @@ void FillDriverList()
     SelectInList(IDC_DRIVER_LIST, ListIndexForDriverType(Settings.CurrentDriver));
 }
 
-void FillDisplayList()
+static void FillDisplayList()
 {
     ClearList(IDC_DISPLAY_LIST);
     if (DeviceCatalogue.DisplayCount > 0) {
@@ -88,119 +88,64 @@ void FillDisplayList()
         AddToList(IDC_DISPLAY_LIST, DefaultDisplayName);
     }
 
-    switch (Settings.CurrentDriver) {
-    case DRIVER_DX8:
-    case DRIVER_DX9:
-        // A saved adapter that is no longer listed (one was removed) falls
-        // back to the first, as the saved selection does at start-up.
-        DeviceCatalogue.SelectedDisplay = DisplayIndexInRange((int)Settings.Adapter, DeviceCatalogue.DisplayCount);
-        break;
-    case DRIVER_DISABLED:
-        DeviceCatalogue.SelectedDisplay = 0;
-        break;
-    default:
-        for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i) {
-            if (GuidEqual(DeviceCatalogue.DisplayDevices[i].Guid, Settings.DDGuid)) {
-                DeviceCatalogue.SelectedDisplay = i;
-                break;
-            }
-        }
-        break;
-    }
+    // A saved device that is no longer listed falls back to the first for
+    // DirectX 8 and 9, as at start-up; for DirectX 7 the selection stays.
+    DeviceCatalogue.SelectedDisplay = DisplaySelectionFor(Settings.CurrentDriver, DeviceCatalogue.SelectedDisplay);
     SelectInList(IDC_DISPLAY_LIST, DeviceCatalogue.SelectedDisplay);
 }
 
-void FillRenderList()
+static const char *RenderEntryName(int entry)
 {
-    DeviceCatalogue.ListedHardwareIndex = -1;
-    DeviceCatalogue.LastSoftwareEntry = -1;
-    NoHardwareDevice = 1;
-    NoSoftwareDevice = 1;
-    ClearList(IDC_SOFTWARE_LIST);
-    int pending = 0;
-    int found = 0;
-
-    if (DeviceCatalogue.RenderCount <= 0) {
-        AddToList(IDC_SOFTWARE_LIST, DefaultRenderName);
-        DeviceCatalogue.SelectedRender = 0;
-    } else {
-        // The hardware option stands for the last device with IsHardware;
-        // the software list holds every other device.
-        for (int i = 0; i < DeviceCatalogue.RenderCount; ++i) {
-            const RenderDevice &device = DeviceCatalogue.RenderDevices[i];
-            int chosen = GuidEqual(device.Guid, Settings.D3DGuid);
-            if (device.IsHardware) {
-                DeviceCatalogue.ListedHardwareIndex = i;
-                NoHardwareDevice = 0;
-                if (chosen) {
-                    CheckRenderOption(IDC_HARDWARE);
-                    DeviceCatalogue.SelectedRender = i;
-                    EnableSoftwareList(FALSE);
-                    pending = 0;
-                    found = 1;
-                }
-            } else {
-                AddToList(IDC_SOFTWARE_LIST, device.Name);
-                ++DeviceCatalogue.LastSoftwareEntry;
-                NoSoftwareDevice = 0;
-                if (chosen) {
-                    CheckRenderOption(IDC_SOFTWARE);
-                    DeviceCatalogue.SelectedRender = i;
-                    EnableSoftwareList(DriverEnabled);
-                    pending = DeviceCatalogue.LastSoftwareEntry;
-                    found = 1;
-                }
-            }
-        }
-    }
-
-    if (Settings.CurrentDriver != DRIVER_DISABLED) {
-        AddToList(IDC_SOFTWARE_LIST, ApiOnlyName);
-        if (Settings.Rendering == RENDER_API_ONLY) {
-            CheckRenderOption(IDC_SOFTWARE);
-            EnableSoftwareList(DriverEnabled);
-            SelectInList(IDC_SOFTWARE_LIST, DeviceCatalogue.LastSoftwareEntry + 1);
-            return;
-        }
-    }
-    if (found) {
-        SelectInList(IDC_SOFTWARE_LIST, pending);
-    } else if (DeviceCatalogue.ListedHardwareIndex >= 0) {
-        CheckRenderOption(IDC_HARDWARE);
-        EnableSoftwareList(FALSE);
-        SelectInList(IDC_SOFTWARE_LIST, 0);
-        DeviceCatalogue.SelectedRender = DeviceCatalogue.ListedHardwareIndex;
-    } else {
-        CheckRenderOption(IDC_SOFTWARE);
-        EnableSoftwareList(DriverEnabled);
-        SelectInList(IDC_SOFTWARE_LIST, 0);
-        DeviceCatalogue.SelectedRender = 0;
+    switch (entry) {
+    case RENDER_ENTRY_DEFAULT:
+        return DefaultRenderName;
+    case RENDER_ENTRY_API_ONLY:
+        return ApiOnlyName;
+    default:
+        return DeviceCatalogue.RenderDevices[entry].Name;
     }
 }
 
-void UpdateConfigurationNotes()
+static void FillRenderList()
+{
+    RenderListPlan plan;
+    PlanRenderList(DeviceCatalogue, Settings, SheetState.DriverEnabled, &plan);
+    ClearList(IDC_SOFTWARE_LIST);
+    for (int i = 0; i < plan.EntryCount; ++i)
+        AddToList(IDC_SOFTWARE_LIST, RenderEntryName(plan.Entries[i]));
+    CheckRenderOption(plan.HardwareChecked ? IDC_HARDWARE : IDC_SOFTWARE);
+    EnableSoftwareList(plan.SoftwareListEnabled);
+    SelectInList(IDC_SOFTWARE_LIST, plan.Selection);
+    DeviceCatalogue.SelectedRender = plan.SelectedRender;
+    DeviceCatalogue.ListedHardwareIndex = plan.ListedHardwareIndex;
+    DeviceCatalogue.LastSoftwareEntry = plan.LastSoftwareEntry;
+    SettingsPageState.NoHardwareDevice = plan.NoHardwareDevice;
+    SettingsPageState.NoSoftwareDevice = plan.NoSoftwareDevice;
+}
+
+static void UpdateConfigurationNotes()
 {
     const DisplayDevice &display = SelectedDisplayRecord();
     const RenderDevice &render = SelectedRenderRecord();
     NotesInput input;
     input.Driver = Settings.CurrentDriver;
-    input.NoHardwareDevice = NoHardwareDevice;
+    input.NoHardwareDevice = SettingsPageState.NoHardwareDevice;
     input.SoftwareChecked = IsChecked(IDC_SOFTWARE);
     input.DisplayIsPrimary = display.IsPrimary != 0;
     input.LacksFeatures = display.LacksFeatures || render.LacksFeatures;
 
     char notes[NotesSize] = "";
     LoadStringA(ResourceModule, ConfigurationNoteId(input), notes, sizeof notes);
-    SetDlgItemTextA(SettingsPageWindow, IDC_NOTES, notes);
+    SetDlgItemTextA(SheetState.SettingsPageWindow, IDC_NOTES, notes);
 }
 
 void UpdateSettingsEnables()
 {
-    EnableWindow(Control(IDC_DISPLAY_LIST), DriverEnabled);
-    EnableSoftwareList(DriverEnabled && IsChecked(IDC_SOFTWARE));
-    EnableWindow(Control(IDC_HARDWARE), DriverEnabled && !NoHardwareDevice);
-    EnableWindow(Control(IDC_SOFTWARE), DriverEnabled && !NoSoftwareDevice);
-    EnableWindow(Control(IDC_DEFAULTS), DriverEnabled);
+    EnableWindow(Control(IDC_DISPLAY_LIST), SheetState.DriverEnabled);
+    EnableSoftwareList(SheetState.DriverEnabled && IsChecked(IDC_SOFTWARE));
+    EnableWindow(Control(IDC_HARDWARE), SheetState.DriverEnabled && !SettingsPageState.NoHardwareDevice);
+    EnableWindow(Control(IDC_SOFTWARE), SheetState.DriverEnabled && !SettingsPageState.NoSoftwareDevice);
+    EnableWindow(Control(IDC_DEFAULTS), SheetState.DriverEnabled);
 }
 
 static void ReadRenderingChoice()
@@ -215,8 +160,8 @@ static void ChangeDriver(HWND page)
     // A change that a failed one posted puts the previous variant back. If
     // that variant fails as well, the page stays on it with what its lists
     // hold: posting again would send the two back and forth for ever.
-    int returning = DriverReturnPending;
-    DriverReturnPending = 0;
+    int returning = SettingsPageState.DriverReturnPending;
+    SettingsPageState.DriverReturnPending = 0;
     Settings.CurrentDriver = DriverTypeForListIndex(ListPosition(IDC_DRIVER_LIST));
 
     if (Settings.CurrentDriver != DRIVER_DISABLED) {
@@ -226,12 +171,12 @@ static void ChangeDriver(HWND page)
             PostMessageA(driverList, CB_SETCURSEL, (WPARAM)ListIndexForDriverType(previous), 0);
             PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_DRIVER_LIST, CBN_SELCHANGE),
                          reinterpret_cast<LPARAM>(driverList));
-            DriverReturnPending = 1;
+            SettingsPageState.DriverReturnPending = 1;
             return;
         }
     }
 
-    DriverEnabled = Settings.CurrentDriver != DRIVER_DISABLED;
+    SheetState.DriverEnabled = Settings.CurrentDriver != DRIVER_DISABLED;
     FillDisplayList();
     FillRenderList();
     ReadRenderingChoice();
@@ -273,7 +218,7 @@ static INT_PTR HandleSettingsCommand(HWND page, int id, int code)
         }
         return 0;
     case IDC_SOFTWARE:
-        EnableSoftwareList(DriverEnabled);
+        EnableSoftwareList(SheetState.DriverEnabled);
         ReadRenderingChoice();
         UpdateConfigurationNotes();
         MarkChanged(page);
@@ -306,7 +251,7 @@ static INT_PTR HandleSettingsCommand(HWND page, int id, int code)
 
 static void InitSettingsPage(HWND page)
 {
-    SettingsPageWindow = page;
+    SheetState.SettingsPageWindow = page;
     CenterSheetOnce(GetParent(page));
     FillDriverList();
     FillDisplayList();

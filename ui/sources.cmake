@@ -1,6 +1,7 @@
 list(APPEND KST_PORTABLE_SOURCES
   ui/centering_rules.cpp
-  ui/page_rules.cpp)
+  ui/page_rules.cpp
+  ui/render_list.cpp)
 list(APPEND KST_WIN32_SOURCES
   ui/about_page.cpp
   ui/advanced_page.cpp

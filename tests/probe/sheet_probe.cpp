@@ -49,7 +49,7 @@ static void PrepareSheet(uint32_t driver)
     AddDevice(DeviceCatalogue.RenderDevices, &DeviceCatalogue.RenderCount, "Direct3D Hardware Acceleration (HAL Driver)", 0, 1, TnLHal);
     AddDevice(DeviceCatalogue.RenderDevices, &DeviceCatalogue.RenderCount, "Direct3D Software Emulation (Reference Driver)", 0, 0, Reference);
     DeviceCatalogue.DisplayListDriver = DeviceCatalogue.RenderListDriver = (int)driver;
-    DriverEnabled = 1;
+    SheetState.DriverEnabled = 1;
 }
 
 // Points this process's HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER at

@@ -7,8 +7,8 @@
 
 #include "devices/catalogue.h"
 #include "probe/probe.h"
-#include "ui/pages.h"
 #include "ui/property_sheet.h"
+#include "ui/settings_page.h"
 
 static long NonzeroBytes(const void *data, size_t size)
 {
@@ -44,16 +44,16 @@ KST_PROBE(StartValues)
         {"RenderListDriver", DeviceCatalogue.RenderListDriver},
         {"DirectDrawInterface", DeviceCatalogue.DirectDrawInterface != nullptr},
         {"Direct3DInterface", DeviceCatalogue.Direct3DInterface != nullptr},
-        {"SheetWindow", SheetWindow != nullptr},
-        {"CurrentPageIndex", CurrentPageIndex},
-        {"SettingsPageWindow", SettingsPageWindow != nullptr},
-        {"AdvancedPageWindow", AdvancedPageWindow != nullptr},
-        {"PagesDirty", PagesDirty},
-        {"SettingsSaved", SettingsSaved},
-        {"CenterPending", CenterPending},
-        {"DriverEnabled", DriverEnabled},
-        {"NoHardwareDevice", NoHardwareDevice},
-        {"NoSoftwareDevice", NoSoftwareDevice},
+        {"SheetWindow", SheetState.SheetWindow != nullptr},
+        {"CurrentPageIndex", SheetState.CurrentPageIndex},
+        {"SettingsPageWindow", SheetState.SettingsPageWindow != nullptr},
+        {"AdvancedPageWindow", SheetState.AdvancedPageWindow != nullptr},
+        {"PagesDirty", SheetState.PagesDirty},
+        {"SettingsSaved", SheetState.SettingsSaved},
+        {"CenterPending", SheetState.CenterPending},
+        {"DriverEnabled", SheetState.DriverEnabled},
+        {"NoHardwareDevice", SettingsPageState.NoHardwareDevice},
+        {"NoSoftwareDevice", SettingsPageState.NoSoftwareDevice},
     };
     for (const auto &value : values)
         fprintf(report, "%s %ld\n", value.Name, value.Value);

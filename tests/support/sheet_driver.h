@@ -40,7 +40,7 @@ public:
                 return;
             script(driver);
             if (WaitForSingleObject(state.Closed, 0) == WAIT_TIMEOUT)
-                PostMessageA(SheetWindow, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                PostMessageA(SheetState.SheetWindow, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
         });
         int result = RunPropertySheet();
         SetEvent(state.Closed);
@@ -55,15 +55,15 @@ public:
         return result;
     }
 
-    HWND Sheet() const { return SheetWindow; }
+    HWND Sheet() const { return SheetState.SheetWindow; }
 
     // The tab control's page, as PSM_SETCURSEL makes it current.
     void ShowPage(int index)
     {
-        SendMessageA(SheetWindow, PSM_SETCURSEL, (WPARAM)index, 0);
+        SendMessageA(SheetState.SheetWindow, PSM_SETCURSEL, (WPARAM)index, 0);
         Flush();
     }
-    HWND Page() const { return (HWND)SendMessageA(SheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0); }
+    HWND Page() const { return (HWND)SendMessageA(SheetState.SheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0); }
     HWND Control(int id) const { return GetDlgItem(Page(), id); }
 
     // A list choice as the user makes it: the list changes, then the page
@@ -100,7 +100,7 @@ public:
     // PSBTN_OK, PSBTN_APPLYNOW or PSBTN_CANCEL.
     void Press(int button)
     {
-        SendMessageA(SheetWindow, PSM_PRESSBUTTON, (WPARAM)button, 0);
+        SendMessageA(SheetState.SheetWindow, PSM_PRESSBUTTON, (WPARAM)button, 0);
         // A sent message runs inside the sheet loop's GetMessage, which
         // looks at whether the sheet has ended only once it returns a posted
         // message: give it one.
@@ -116,7 +116,7 @@ public:
         for (;;) {
             if (WaitForSingleObject(state.Closed, 0) == WAIT_OBJECT_0)
                 return;
-            if (!PostMessageA(SheetWindow, WM_NULL, FlushMark, FlushMark))
+            if (!PostMessageA(SheetState.SheetWindow, WM_NULL, FlushMark, FlushMark))
                 return;
             HANDLE either[] = {state.Flushed, state.Closed};
             if (WaitForMultipleObjects(2, either, FALSE, TimeoutMs) != WAIT_OBJECT_0)
@@ -152,7 +152,7 @@ public:
     int Position(int trackbarId) const { return (int)SendMessageA(Control(trackbarId), TBM_GETPOS, 0, 0); }
     bool Enabled(int id) const { return IsWindowEnabled(Control(id)) != FALSE; }
     bool Checked(int id) const { return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-    bool ApplyEnabled() const { return IsWindowEnabled(GetDlgItem(SheetWindow, 0x3021)) != FALSE; }
+    bool ApplyEnabled() const { return IsWindowEnabled(GetDlgItem(SheetState.SheetWindow, 0x3021)) != FALSE; }
     bool Open() const { return WaitForSingleObject(Shared().Closed, 0) == WAIT_TIMEOUT; }
     // Leaves the sheet to someone else (a person, a screenshot script).
     void WaitUntilClosed(DWORD timeoutMs) const { WaitForSingleObject(Shared().Closed, timeoutMs); }
@@ -186,7 +186,7 @@ private:
     {
         char name[16] = "";
         GetClassNameA(window, name, sizeof name);
-        return lstrcmpA(name, "#32770") == 0 && GetDlgItem(window, 0xFFFF) != nullptr && window != SheetWindow;
+        return lstrcmpA(name, "#32770") == 0 && GetDlgItem(window, 0xFFFF) != nullptr && window != SheetState.SheetWindow;
     }
 
     // Sees message boxes come and go on the sheet's thread.
@@ -223,7 +223,7 @@ private:
     static LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam)
     {
         const MSG *message = (const MSG *)lParam;
-        if (SheetWindow != nullptr && IsWindowVisible(SheetWindow))
+        if (SheetState.SheetWindow != nullptr && IsWindowVisible(SheetState.SheetWindow))
             SetEvent(Shared().Ready);
         if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_NULL &&
             message->wParam == FlushMark && message->lParam == (LPARAM)FlushMark)

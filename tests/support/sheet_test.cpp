@@ -108,7 +108,7 @@ void UseDriver(uint32_t driver)
     Settings.CurrentDriver = driver;
     DeviceCatalogue.DisplayListDriver = (int)driver;
     DeviceCatalogue.RenderListDriver = (int)driver;
-    DriverEnabled = driver >= DRIVER_DX7 && driver <= DRIVER_DX9;
+    SheetState.DriverEnabled = driver >= DRIVER_DX7 && driver <= DRIVER_DX9;
 }
 
 RegValue SheetTest::Stored(const char *name)

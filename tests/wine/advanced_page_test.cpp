@@ -5,7 +5,7 @@
 #include "startup/run_state.h"
 #include "support/process.h"
 #include "support/sheet_test.h"
-#include "ui/pages.h"
+#include "ui/property_sheet.h"
 
 class AdvancedPage : public SheetTest {
 protected:

@@ -3,7 +3,7 @@
 #include "resources/resource.h"
 #include "startup/messages.h"
 #include "support/sheet_test.h"
-#include "ui/pages.h"
+#include "ui/property_sheet.h"
 
 // The sheet as start-up opens it for the DirectX 9 variant.
 class Dx9Sheet : public SheetTest {
@@ -40,7 +40,7 @@ TEST_F(SheetOnWin98, OpensCentredOnAboutWithTheVersionLine)
     int openedOn = -1;
     RECT opened = {}, afterTabs = {};
     int result = RunSheet([&](SheetDriver &sheet) {
-        openedOn = CurrentPageIndex;
+        openedOn = SheetState.CurrentPageIndex;
         version = sheet.Text(IDC_VERSION);
         char text[128] = "";
         GetWindowTextA(sheet.Sheet(), text, sizeof text);
@@ -72,7 +72,7 @@ TEST_F(SheetOnWin98, CurrentPageFollowsTheTabs)
     RunSheet([&](SheetDriver &sheet) {
         for (int page : {SettingsPageIndex, AdvancedPageIndex, AboutPageIndex, SettingsPageIndex}) {
             sheet.ShowPage(page);
-            seen.push_back(CurrentPageIndex);
+            seen.push_back(SheetState.CurrentPageIndex);
         }
     });
     EXPECT_EQ((std::vector<int>{0, 1, 2, 0}), seen);
@@ -202,5 +202,5 @@ TEST_F(SheetSaveFailure, EveryPageTriesAgainAfterAFailedSave)
         EXPECT_EQ(std::string(MessageCaption), call.Caption);
         EXPECT_EQ((UINT)(MB_TASKMODAL | MB_ICONERROR), call.Style);
     }
-    EXPECT_EQ(0, SettingsSaved);
+    EXPECT_EQ(0, SheetState.SettingsSaved);
 }

@@ -6,7 +6,7 @@
 #include "resources/resource.h"
 #include "support/platform_devices.h"
 #include "support/sheet_test.h"
-#include "ui/pages.h"
+#include "ui/property_sheet.h"
 
 class SettingsPage : public SheetTest {
 protected:
@@ -234,7 +234,7 @@ TEST_P(DriverChangeOnWin98, RebuildsThePageAndIsApplied)
         EXPECT_FALSE(after.HardwareEnabled);
         EXPECT_FALSE(after.SoftwareEnabled);
         EXPECT_FALSE(after.DefaultsEnabled);
-        EXPECT_EQ(0, DriverEnabled);
+        EXPECT_EQ(0, SheetState.DriverEnabled);
         EXPECT_EQ(RENDER_NONE, StoredDword("Rendering"));
     } else {
         // The lists of the new variant as the platform reports them.
@@ -249,7 +249,7 @@ TEST_P(DriverChangeOnWin98, RebuildsThePageAndIsApplied)
         EXPECT_EQ(expected.Software.size() > 1, after.SoftwareEnabled) << "a software device besides the API entry";
         EXPECT_FALSE(after.SoftwareListEnabled) << "the hardware option is checked";
         EXPECT_TRUE(after.DefaultsEnabled);
-        EXPECT_EQ(1, DriverEnabled);
+        EXPECT_EQ(1, SheetState.DriverEnabled);
         EXPECT_EQ(RENDER_HARDWARE, StoredDword("Rendering"));
         EXPECT_EQ(GuidBytes(expected.Hardware.Guid), StoredGuid("D3DGuid"));
     }
@@ -275,7 +275,7 @@ TEST_F(SettingsPageOnWin98, DisableAfterDx7StoresTheHardwareDevice)
     ASSERT_EQ(1, EnumerateDisplayDevices());
     ASSERT_EQ(1, EnumerateRenderDevices());
     ResetDeviceSelection(DRIVER_DX8);
-    DriverEnabled = 1;
+    SheetState.DriverEnabled = 1;
     OpenPage([](SheetDriver &sheet) {
         sheet.Choose(IDC_DRIVER_LIST, ListIndexForDriverType(DRIVER_DX7));
         sheet.Choose(IDC_DRIVER_LIST, ListIndexForDriverType(DRIVER_DISABLED));
