@@ -8,8 +8,8 @@
 
 HelperClientRecord HelperClient = InitialHelperClient;
 
-const char HelperDeviceName[] = "\\\\.\\OVHELP";
-const char HelperVxdName[] = "\\\\.\\OVHELP.VXD";
+static const char HelperDeviceName[] = "\\\\.\\OVHELP";
+static const char HelperVxdName[] = "\\\\.\\OVHELP.VXD";
 
 const HelperDeviceCalls Kernel32HelperDevice = {CreateFileA, DeviceIoControl, CloseHandle};
 HelperDeviceCalls HelperDevice = Kernel32HelperDevice;

@@ -23,9 +23,6 @@ struct HelperClientRecord {
 inline constexpr HelperClientRecord InitialHelperClient = {};
 extern HelperClientRecord HelperClient;
 
-extern const char HelperDeviceName[];  // "\\.\OVHELP"
-extern const char HelperVxdName[];     // "\\.\OVHELP.VXD"
-
 // Control codes: METHOD_BUFFERED, FILE_ANY_ACCESS codes of FILE_DEVICE_VIDEO.
 enum : DWORD {
     HelperVersionQuery = 0x232000,

@@ -6,7 +6,8 @@
 
 DeviceCatalogueRecord DeviceCatalogue = InitialDeviceCatalogue;
 
-const uint32_t DriverListOrder[DriverListLength] = {
+// The Settings page's driver list: DX7, DX8, DX9, then "Disable".
+static const uint32_t DriverListOrder[DriverListLength] = {
     DRIVER_DX7, DRIVER_DX8, DRIVER_DX9, DRIVER_DISABLED,
 };
 

@@ -56,7 +56,6 @@ int ListBuiltFor(int listDriver, uint32_t type);
 
 // The Settings page's driver list: DX7, DX8, DX9, then "Disable".
 enum { DriverListLength = 4 };
-extern const uint32_t DriverListOrder[DriverListLength];
 
 uint32_t DriverTypeForListIndex(int position);
 int ListIndexForDriverType(uint32_t type);

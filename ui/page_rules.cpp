@@ -32,12 +32,13 @@ void LogSettingsForPosition(int position, int crashProof, uint32_t *logging, uin
     *debugLevel = (uint32_t)(3 - position);
 }
 
-int CadPrecisionChecked(uint32_t fastFPU)
+// "Enable CAD Precision" is the inverse of FastFPU.
+static int CadPrecisionChecked(uint32_t fastFPU)
 {
     return fastFPU == 0;
 }
 
-uint32_t FastFPUForCadPrecision(int checked)
+static uint32_t FastFPUForCadPrecision(int checked)
 {
     return checked ? 0 : 1;
 }

@@ -22,12 +22,9 @@ int TrackbarPositionFor(uint32_t logging, uint32_t debugLevel);
 // it was; a position outside 0..3 (no trackbar value) is taken as 0.
 void LogSettingsForPosition(int position, int crashProof, uint32_t *logging, uint32_t *debugLevel);
 
-// "Enable CAD Precision" is the inverse of FastFPU.
-int CadPrecisionChecked(uint32_t fastFPU);
-uint32_t FastFPUForCadPrecision(int checked);
-
 // The Advanced page's check boxes and the Settings fields they show, in
-// the order an apply reads them.
+// the order an apply reads them; "Enable CAD Precision" is the inverse of
+// FastFPU.
 struct CheckBoxField {
     int ControlId;
     uint32_t SettingsRecord::*Field;

@@ -80,18 +80,19 @@ void CenterSheetOnce(HWND sheet)
     SheetState.CenterPending = 0;
 }
 
-void RefreshPageStates()
+void MarkChanged(HWND page)
+{
+    SendMessageA(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
+    SheetState.PagesDirty = 1;
+}
+
+// Re-applies the enable rules of every page that exists.
+static void RefreshPageStates()
 {
     if (SheetState.SettingsPageWindow)
         UpdateSettingsEnables();
     if (SheetState.AdvancedPageWindow)
         UpdateAdvancedEnables();
-}
-
-void MarkChanged(HWND page)
-{
-    SendMessageA(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
-    SheetState.PagesDirty = 1;
 }
 
 void HandleSheetNotification(int pageIndex, const NMHDR *header)

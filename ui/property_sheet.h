@@ -30,8 +30,6 @@ int RunPropertySheet();
 
 // Centres the sheet on the desktop the first time a page asks.
 void CenterSheetOnce(HWND sheet);
-// Re-applies the enable rules of every page that exists.
-void RefreshPageStates();
 // Enables the sheet's Apply button and notes the change.
 void MarkChanged(HWND page);
 // The sheet's notifications, the same on every page: which page is

@@ -176,7 +176,7 @@ static void ChangeDriver(HWND page)
         }
     }
 
-    SheetState.DriverEnabled = Settings.CurrentDriver != DRIVER_DISABLED;
+    SheetState.DriverEnabled = IsDriverVariant(Settings.CurrentDriver);
     FillDisplayList();
     FillRenderList();
     ReadRenderingChoice();
