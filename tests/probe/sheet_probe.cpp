@@ -14,11 +14,9 @@
 #include "startup/run_state.h"
 #include "startup/text_utils.h"
 #include "startup/win_state.h"
+#include "support/direct3d_guids.h"
 #include "support/display_keys.h"
 #include "support/sheet_driver.h"
-
-static const GUID TnLHal = {0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
-static const GUID Reference = {0x50936643, 0x13E9, 0x11D1, {0x89, 0xAA, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
 
 static void AddDevice(DeviceRecord *list, int *count, const char *name, int primary, int hardware,
                       const GUID &guid)
@@ -42,12 +40,12 @@ static void PrepareSheet(uint32_t driver)
     Settings.FirstTime = 0;
     Settings.CurrentDriver = driver;
     Settings.Rendering = RENDER_HARDWARE;
-    Settings.D3DGuid = TnLHal;
+    Settings.D3DGuid = TnLHalGuid;
     AddDevice(DisplayDevices, &DisplayCount,
               driver == DRIVER_DX8 ? "NVIDIA GeForce GTX 470 (DX8) " : "NVIDIA GeForce GTX 470 (DX9) ", 1, 0,
               GUID());
-    AddDevice(RenderDevices, &RenderCount, "Direct3D Hardware Acceleration (HAL Driver)", 0, 1, TnLHal);
-    AddDevice(RenderDevices, &RenderCount, "Direct3D Software Emulation (Reference Driver)", 0, 0, Reference);
+    AddDevice(RenderDevices, &RenderCount, "Direct3D Hardware Acceleration (HAL Driver)", 0, 1, TnLHalGuid);
+    AddDevice(RenderDevices, &RenderCount, "Direct3D Software Emulation (Reference Driver)", 0, 0, ReferenceGuid);
     DisplayListDriver = RenderListDriver = (int)driver;
     DriverEnabled = 1;
 }

@@ -10,12 +10,10 @@
 #include "devices/catalogue.h"
 #include "settings/settings.h"
 #include "support/box_catcher.h"
+#include "support/direct3d_guids.h"
 #include "support/program_test.h"
 #include "support/sheet_driver.h"
 
-// The GUIDs of the DirectX 8/9 hardware and reference pseudo-devices.
-extern const GUID TnLHalGuid;
-extern const GUID ReferenceGuid;
 // Some GUID of a DirectX 7 device or secondary display.
 GUID SomeGuid(unsigned number);
 
