@@ -152,13 +152,16 @@ public:
     int Position(int trackbarId) const { return (int)SendMessageA(Control(trackbarId), TBM_GETPOS, 0, 0); }
     bool Enabled(int id) const { return IsWindowEnabled(Control(id)) != FALSE; }
     bool Checked(int id) const { return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-    bool ApplyEnabled() const { return IsWindowEnabled(GetDlgItem(SheetWindow, 0x3021)) != FALSE; }
+    bool ApplyEnabled() const { return IsWindowEnabled(GetDlgItem(SheetWindow, ApplyButtonId)) != FALSE; }
     bool Open() const { return WaitForSingleObject(Shared().Closed, 0) == WAIT_TIMEOUT; }
     // Leaves the sheet to someone else (a person, a screenshot script).
     void WaitUntilClosed(DWORD timeoutMs) const { WaitForSingleObject(Shared().Closed, timeoutMs); }
 
 private:
     enum : WPARAM { FlushMark = 0x4B535446 };
+    // The Apply button's control id in the common controls' own template of
+    // a property sheet; <prsht.h> has no name for it.
+    enum { ApplyButtonId = 0x3021 };
 
     struct State {
         DWORD Thread = 0;
