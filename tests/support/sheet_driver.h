@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/box_window.h"
 #include "ui/property_sheet.h"
 
 class SheetDriver {
@@ -185,20 +186,14 @@ private:
         return count;
     }
 
-    static bool LooksLikeMessageBox(HWND window)
-    {
-        char name[16] = "";
-        GetClassNameA(window, name, sizeof name);
-        return lstrcmpA(name, "#32770") == 0 && GetDlgItem(window, 0xFFFF) != nullptr && window != SheetWindow;
-    }
-
     // Sees message boxes come and go on the sheet's thread.
     static LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam)
     {
         State &state = Shared();
         HWND window = (HWND)wParam;
         if (code == HCBT_ACTIVATE) {
-            if (LooksLikeMessageBox(window)) {
+            // The sheet is a dialog of the same class.
+            if (window != SheetWindow && IsMessageBox(window)) {
                 EnterCriticalSection(&state.Lock);
                 bool known = false;
                 for (HWND box : state.OpenBoxes)
