@@ -14,40 +14,17 @@
 #include "startup/run_state.h"
 #include "startup/text_utils.h"
 #include "startup/win_state.h"
-#include "support/direct3d_guids.h"
 #include "support/display_keys.h"
 #include "support/sheet_driver.h"
+#include "support/sheet_setup.h"
 
-static void AddDevice(DeviceRecord *list, int *count, const char *name, int primary, int hardware,
-                      const GUID &guid)
-{
-    DeviceRecord &device = list[(*count)++];
-    device.IsPrimary = primary;
-    device.IsHardware = hardware;
-    CopyText(device.Name, DeviceNameSize, name);
-    device.Guid = guid;
-}
-
-// The state start-up leaves before the window opens: the lists of a
-// Direct3D variant as Wine reports them, built for driver, and the
-// program's own module and owner window.
+// The state start-up leaves before the window opens, with the lists of a
+// Direct3D variant as Wine reports them, built for driver.
 static void PrepareSheet(uint32_t driver)
 {
-    InitCommonControls();
-    ResourceModule = GetModuleHandleA(nullptr);
-    InstanceWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "KSTCPL", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                     ResourceModule, nullptr);
+    PrepareSheetOwner();
     Settings.FirstTime = 0;
-    Settings.CurrentDriver = driver;
-    Settings.Rendering = RENDER_HARDWARE;
-    Settings.D3DGuid = TnLHalGuid;
-    AddDevice(DisplayDevices, &DisplayCount,
-              driver == DRIVER_DX8 ? "NVIDIA GeForce GTX 470 (DX8) " : "NVIDIA GeForce GTX 470 (DX9) ", 1, 0,
-              GUID());
-    AddDevice(RenderDevices, &RenderCount, "Direct3D Hardware Acceleration (HAL Driver)", 0, 1, TnLHalGuid);
-    AddDevice(RenderDevices, &RenderCount, "Direct3D Software Emulation (Reference Driver)", 0, 0, ReferenceGuid);
-    DisplayListDriver = RenderListDriver = (int)driver;
-    DriverEnabled = 1;
+    ListDirect3DDevices(driver);
 }
 
 // Points this process's HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER at

@@ -9,12 +9,6 @@
 #include "startup/win_state.h"
 #include "ui/property_sheet.h"
 
-GUID SomeGuid(unsigned number)
-{
-    GUID guid = {0x6B737400u + number, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, (unsigned char)number}};
-    return guid;
-}
-
 void SheetTest::SetUp()
 {
     ProgramTest::SetUp();
@@ -24,11 +18,7 @@ void SheetTest::SetUp()
     // Device discovery as start-up prepares it, for the driver changes.
     ASSERT_TRUE(CopyDisplayKeysIntoIsolatedMachine());
     ASSERT_EQ(nullptr, LoadDDrawEntryPoints());
-    InitCommonControls();
-    ResourceModule = GetModuleHandleA(nullptr);
-    InstanceWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "KSTCPL", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                     ResourceModule, nullptr);
-    ASSERT_NE(nullptr, InstanceWindow);
+    ASSERT_TRUE(PrepareSheetOwner());
 
     CreateDirectoryA(InstallDir().c_str(), nullptr);
     CreateDirectoryA(SystemDir().c_str(), nullptr);
@@ -70,42 +60,6 @@ std::string SheetTest::VariantBytes(uint32_t driver)
 {
     static const char *const contents[] = {"system OpenGL", "driver for DX7", "driver for DX8", "driver for DX9"};
     return std::string("MZ ") + contents[driver];
-}
-
-void AddDisplay(const char *name, int isPrimary, const GUID &guid, int lacksFeatures)
-{
-    DisplayDevice &device = DisplayDevices[DisplayCount++];
-    device.IsPrimary = isPrimary;
-    device.LacksFeatures = lacksFeatures;
-    lstrcpynA(device.Name, name, DeviceNameSize);
-    device.Guid = guid;
-}
-
-void AddRender(const char *name, int isHardware, const GUID &guid, int lacksFeatures)
-{
-    RenderDevice &device = RenderDevices[RenderCount++];
-    device.IsHardware = isHardware;
-    device.LacksFeatures = lacksFeatures;
-    lstrcpynA(device.Name, name, DeviceNameSize);
-    device.Guid = guid;
-}
-
-void ListDirect3DDevices(uint32_t driver)
-{
-    AddDisplay(driver == DRIVER_DX8 ? "NVIDIA GeForce GTX 470 (DX8) " : "NVIDIA GeForce GTX 470 (DX9) ", 1);
-    AddRender("Direct3D Hardware Acceleration (HAL Driver)", 1, TnLHalGuid);
-    AddRender("Direct3D Software Emulation (Reference Driver)", 0, ReferenceGuid);
-    Settings.D3DGuid = TnLHalGuid;
-    Settings.Rendering = RENDER_HARDWARE;
-    UseDriver(driver);
-}
-
-void UseDriver(uint32_t driver)
-{
-    Settings.CurrentDriver = driver;
-    DisplayListDriver = (int)driver;
-    RenderListDriver = (int)driver;
-    DriverEnabled = driver >= DRIVER_DX7 && driver <= DRIVER_DX9;
 }
 
 RegValue SheetTest::Stored(const char *name)

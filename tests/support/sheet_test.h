@@ -13,19 +13,7 @@
 #include "support/direct3d_guids.h"
 #include "support/program_test.h"
 #include "support/sheet_driver.h"
-
-// Some GUID of a DirectX 7 device or secondary display.
-GUID SomeGuid(unsigned number);
-
-// Catalogue entries, appended to the lists.
-void AddDisplay(const char *name, int isPrimary, const GUID &guid = GUID(), int lacksFeatures = 0);
-void AddRender(const char *name, int isHardware, const GUID &guid, int lacksFeatures = 0);
-// The lists the DirectX 9 (or 8) variant shows under Wine: one adapter,
-// the hardware and the reference pseudo-devices, the hardware chosen.
-void ListDirect3DDevices(uint32_t driver);
-// Makes driver current with the lists as filled, as if discovery had built
-// them for it, and sets DriverEnabled as start-up does.
-void UseDriver(uint32_t driver);
+#include "support/sheet_setup.h"
 
 class SheetTest : public ProgramTest {
 protected:
