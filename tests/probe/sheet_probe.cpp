@@ -7,14 +7,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "devices/catalogue.h"
 #include "probe/probe.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
-#include "startup/win_state.h"
 #include "support/display_keys.h"
+#include "support/isolation.h"
 #include "support/sheet_driver.h"
 #include "support/sheet_setup.h"
 
@@ -27,24 +24,14 @@ static void PrepareSheet(uint32_t driver)
     ListDirect3DDevices(driver);
 }
 
-// Points this process's HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER at
-// "machine" and "user" under HKEY_CURRENT_USER\path, as the tests isolate
-// their own registry, and takes the install and system directories from
+// Isolates this process as the test that starts it has prepared: its
+// registry under the scratch key path, its install and system directories
 // under scratch (which ends in a backslash).
 static int IsolateRun(const char *scratch, const char *path)
 {
-    char name[PathSize];
     HKEY machine, user;
-    wsprintfA(name, "%s\\machine", path);
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine, nullptr))
-        return 0;
-    wsprintfA(name, "%s\\user", path);
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &user, nullptr))
-        return 0;
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine);
-    RegOverridePredefKey(HKEY_CURRENT_USER, user);
-    return CopyDisplayKeysIntoIsolatedMachine() && JoinPath(AppPaths.InstallDir, PathSize, scratch, "install\\") &&
-           JoinPath(AppPaths.SystemDir, PathSize, scratch, "system\\");
+    return OverridePredefinedKeys(path, &machine, &user) == ERROR_SUCCESS && CopyDisplayKeysIntoIsolatedMachine() &&
+           UseScratchInstall(scratch);
 }
 
 // OK on the Settings page of the DirectX 9 variant: argv[0] is the scratch

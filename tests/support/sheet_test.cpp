@@ -20,15 +20,10 @@ void SheetTest::SetUp()
     ASSERT_EQ(nullptr, LoadDDrawEntryPoints());
     ASSERT_TRUE(PrepareSheetOwner());
 
-    CreateDirectoryA(InstallDir().c_str(), nullptr);
-    CreateDirectoryA(SystemDir().c_str(), nullptr);
-    lstrcpyA(AppPaths.InstallDir, InstallDir().c_str());
-    lstrcpyA(AppPaths.SystemDir, SystemDir().c_str());
+    ASSERT_TRUE(MakeScratchInstall(scratch()->Path()));
+    ASSERT_TRUE(UseScratchInstall(scratch()->Path()));
     GetWindowsDirectoryA(AppPaths.WindowsDir, PathSize);
     AppendBackslash(AppPaths.WindowsDir);
-    static const char *const files[] = {"opengl32.ms", "opengl32.dx7", "opengl32.dx8", "opengl32.dx9"};
-    for (uint32_t driver = 0; driver < 4; ++driver)
-        ASSERT_TRUE(WriteBytes(InstallDir() + files[driver], VariantBytes(driver)));
 
     // The settings as loaded from an earlier run.
     Settings.FirstTime = 0;
@@ -54,12 +49,6 @@ std::vector<BoxCall> SheetTest::TakeBoxes()
     std::vector<BoxCall> taken(calls.begin() + boxesTaken_, calls.end());
     boxesTaken_ = calls.size();
     return taken;
-}
-
-std::string SheetTest::VariantBytes(uint32_t driver)
-{
-    static const char *const contents[] = {"system OpenGL", "driver for DX7", "driver for DX8", "driver for DX9"};
-    return std::string("MZ ") + contents[driver];
 }
 
 RegValue SheetTest::Stored(const char *name)

@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "support/box_catcher.h"
 #include "support/direct3d_guids.h"
+#include "support/isolation.h"
 #include "support/program_test.h"
 #include "support/sheet_driver.h"
 #include "support/sheet_setup.h"
@@ -24,8 +25,6 @@ protected:
 
     std::string InstallDir() const { return scratch()->Path() + "install\\"; }
     std::string SystemDir() const { return scratch()->Path() + "system\\"; }
-    // What the driver file of a DriverType holds ("opengl32.ms" for 0).
-    static std::string VariantBytes(uint32_t driver);
     std::string ActiveDll() const { return ReadBytes(SystemDir() + "opengl32.dll"); }
     bool ActiveDllExists() const { return PathExists(SystemDir() + "opengl32.dll"); }
 
