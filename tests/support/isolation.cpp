@@ -14,19 +14,28 @@ std::string NewScratchKeyPath()
     return path;
 }
 
-LONG OverridePredefinedKeys(const char *path, HKEY *machine, HKEY *user)
+LONG OverridePredefinedKeys(const char *path, HKEY *machine, HKEY *user, const char **failed)
 {
     std::string machinePath = std::string(path) + "\\machine";
     std::string userPath = std::string(path) + "\\user";
+    const char *step = "creating the machine key";
     LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, machinePath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                   machine, nullptr);
-    if (result == ERROR_SUCCESS)
+    if (result == ERROR_SUCCESS) {
+        step = "creating the user key";
         result = RegCreateKeyExA(HKEY_CURRENT_USER, userPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, user,
                                  nullptr);
-    if (result == ERROR_SUCCESS)
+    }
+    if (result == ERROR_SUCCESS) {
+        step = "overriding HKEY_LOCAL_MACHINE";
         result = RegOverridePredefKey(HKEY_LOCAL_MACHINE, *machine);
-    if (result == ERROR_SUCCESS)
+    }
+    if (result == ERROR_SUCCESS) {
+        step = "overriding HKEY_CURRENT_USER";
         result = RegOverridePredefKey(HKEY_CURRENT_USER, *user);
+    }
+    if (failed)
+        *failed = result == ERROR_SUCCESS ? "" : step;
     return result;
 }
 

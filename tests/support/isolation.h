@@ -16,8 +16,9 @@
 std::string NewScratchKeyPath();
 // Creates the two subkeys of HKEY_CURRENT_USER\path and points this
 // process's HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER at them. Returns
-// ERROR_SUCCESS, or the first error.
-LONG OverridePredefinedKeys(const char *path, HKEY *machine, HKEY *user);
+// ERROR_SUCCESS, or the first error; failed, when given, then names the
+// call that failed.
+LONG OverridePredefinedKeys(const char *path, HKEY *machine, HKEY *user, const char **failed = nullptr);
 // Gives HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER back and closes the keys.
 void RestorePredefinedKeys(HKEY machine, HKEY user);
 // Deletes the key root\path with everything below it.

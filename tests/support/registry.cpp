@@ -8,7 +8,9 @@
 
 IsolatedRegistry::IsolatedRegistry() : scratch_(NewScratchKeyPath())
 {
-    EXPECT_EQ(ERROR_SUCCESS, OverridePredefinedKeys(scratch_.c_str(), &machine_, &user_));
+    const char *failed = "";
+    EXPECT_EQ(ERROR_SUCCESS, OverridePredefinedKeys(scratch_.c_str(), &machine_, &user_, &failed))
+        << "while " << failed;
 }
 
 IsolatedRegistry::~IsolatedRegistry()
