@@ -9,6 +9,3 @@ list(APPEND KST_WIN32_SOURCES
   ui/centering.cpp
   ui/property_sheet.cpp
   ui/settings_page.cpp)
-# The exports of Kestrune.exe: the module-definition file, given to the
-# linker as an input.
-set(KST_EXE_EXPORTS ${CMAKE_SOURCE_DIR}/resources/kestrune.def)

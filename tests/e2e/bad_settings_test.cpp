@@ -9,13 +9,9 @@
 
 #include <map>
 
-namespace {
+#include "support/direct3d_guids.h"
 
-// Two of the Direct3D 7 devices Wine lists, by their well-known GUIDs: the
-// transform-and-lighting HAL, which comes first and is the default
-// choice, and the plain HAL after it.
-const GUID TnLHalDevice = {0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
-const GUID HalDevice = {0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x00, 0x00, 0xC0, 0x20, 0x15, 0x6E}};
+namespace {
 
 std::string Bytes(const void *data, size_t size)
 {
@@ -107,7 +103,7 @@ std::vector<ValueRow> ValueRows(const std::string &secondary)
         {"TnL", 4, DwordBytes(2), DwordBytes(0), KeptAsRead, "-default"},
         {"Multisample", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
         {"DDGuid", 16, secondary, zero, DisplayLookup, "-dx7"},
-        {"D3DGuid", 16, GuidBytes(HalDevice), zero, RenderLookup, "-dx7"},
+        {"D3DGuid", 16, GuidBytes(HalGuid), zero, RenderLookup, "-dx7"},
     };
 }
 
@@ -134,7 +130,7 @@ StoredValue Damaged(const ValueRow &row, Damage damage)
     case TooLong:
         // The first bytes are neither the saved value nor the default, so
         // that a reader taking part of the value would show.
-        return {type, guid ? GuidBytes(TnLHalDevice).substr(0, 15) + "ZZ" : DwordBytes(7) + DwordBytes(7)};
+        return {type, guid ? GuidBytes(TnLHalGuid).substr(0, 15) + "ZZ" : DwordBytes(7) + DwordBytes(7)};
     }
     return {};
 }
@@ -211,9 +207,9 @@ protected:
         }
         if (data == std::string(16, '\0'))
             return "zero";
-        if (data == GuidBytes(TnLHalDevice))
+        if (data == GuidBytes(TnLHalGuid))
             return "T&L HAL";
-        if (data == GuidBytes(HalDevice))
+        if (data == GuidBytes(HalGuid))
             return "HAL";
         if (data == secondary_)
             return "secondary display";
@@ -280,7 +276,7 @@ TEST_F(BadSettings, EachValueOfTheWrongTypeOrSize)
             auto resetSelection = [&] {
                 expected["DDGuid"] = zero;
                 expected["Adapter"] = DwordBytes(0);
-                expected["D3DGuid"] = GuidBytes(TnLHalDevice);
+                expected["D3DGuid"] = GuidBytes(TnLHalGuid);
                 expected["Rendering"] = DwordBytes(2);
             };
             switch (damagedRow.What) {
@@ -297,7 +293,7 @@ TEST_F(BadSettings, EachValueOfTheWrongTypeOrSize)
                 expected["DDGuid"] = read == secondary_ ? secondary_ : zero;
                 break;
             case RenderLookup:
-                if (read != GuidBytes(HalDevice))
+                if (read != GuidBytes(HalGuid))
                     resetSelection();
                 break;
             }

@@ -6,6 +6,9 @@
 //
 // and run as `kst_probe.exe FatalErrorShowsBox [args...]`; the process's exit
 // code is the scenario's result. The scenario sees its extra arguments.
+// A scenario sits beside the test that starts it and asserts on what it
+// reports, in a file named for that test's: wine/messages_probe.cpp holds
+// those of wine/messages_test.cpp.
 #pragma once
 
 struct ProbeScenario {

@@ -3,21 +3,11 @@
 #include <algorithm>
 
 #include "startup/messages.h"
+#include "support/box_window.h"
 
 static BoxCatcher *Active;
 static std::mutex CallsMutex;
 static std::vector<BoxCall> RecordedCalls;
-
-// A message box's text is the static control with id 0xFFFF.
-static const int BoxTextId = 0xFFFF;
-
-bool IsMessageBox(HWND window)
-{
-    char className[16];
-    if (!GetClassNameA(window, className, sizeof className) || lstrcmpA(className, "#32770") != 0)
-        return false;
-    return GetDlgItem(window, BoxTextId) != nullptr && GetDlgItem(window, IDOK) != nullptr;
-}
 
 // Reads a window's text through WM_GETTEXT, which works across processes;
 // false when the window does not answer (it is gone, or hangs).
@@ -33,7 +23,7 @@ static bool ReadWindowText(HWND window, std::string *text)
 std::string MessageBoxText(HWND box)
 {
     std::string text;
-    ReadWindowText(GetDlgItem(box, BoxTextId), &text);
+    ReadWindowText(GetDlgItem(box, MessageBoxTextId), &text);
     return text;
 }
 
@@ -116,7 +106,7 @@ static BOOL CALLBACK CollectBox(HWND window, LPARAM context)
 // before they are set): it is read again on the next round.
 static bool ReadBox(HWND box, ScreenBox *seen)
 {
-    if (!ReadWindowText(box, &seen->Caption) || !ReadWindowText(GetDlgItem(box, BoxTextId), &seen->Text))
+    if (!ReadWindowText(box, &seen->Caption) || !ReadWindowText(GetDlgItem(box, MessageBoxTextId), &seen->Text))
         return false;
     return !seen->Caption.empty() || !seen->Text.empty();
 }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/box_window.h"
+
 struct BoxCall {
     HWND Owner;
     std::string Text;
@@ -49,4 +51,3 @@ private:
 
 // The text of a message box window, read from its static text control.
 std::string MessageBoxText(HWND box);
-bool IsMessageBox(HWND window);

@@ -1,32 +1,16 @@
 #include "support/registry.h"
 
 #include <sddl.h>
-#include <stdio.h>
 
 #include <gtest/gtest.h>
 
-static const char ScratchRoot[] = "Software\\KestruneTests";
+#include "support/isolation.h"
 
-static void DeleteTree(HKEY root, const char *path)
+IsolatedRegistry::IsolatedRegistry() : scratch_(NewScratchKeyPath())
 {
-    RegDeleteTreeA(root, path);
-    RegDeleteKeyA(root, path);
-}
-
-IsolatedRegistry::IsolatedRegistry()
-{
-    static int counter;
-    char name[96];
-    snprintf(name, sizeof name, "%s\\%lu-%d", ScratchRoot, GetCurrentProcessId(), ++counter);
-    scratch_ = name;
-    std::string machine = scratch_ + "\\machine";
-    std::string user = scratch_ + "\\user";
-    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, machine.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &machine_, nullptr));
-    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, user.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &user_, nullptr));
-    EXPECT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_));
-    EXPECT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_CURRENT_USER, user_));
+    const char *failed = "";
+    EXPECT_EQ(ERROR_SUCCESS, OverridePredefinedKeys(scratch_.c_str(), &machine_, &user_, &failed))
+        << "while " << failed;
 }
 
 IsolatedRegistry::~IsolatedRegistry()
@@ -39,11 +23,8 @@ IsolatedRegistry::~IsolatedRegistry()
         RegCloseKey(key);
     }
     LocalFree(open);
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    RegCloseKey(machine_);
-    RegCloseKey(user_);
-    DeleteTree(HKEY_CURRENT_USER, scratch_.c_str());
+    RestorePredefinedKeys(machine_, user_);
+    DeleteKeyTree(HKEY_CURRENT_USER, scratch_.c_str());
 }
 
 void IsolatedRegistry::DenyWrites(HKEY root, const char *path)

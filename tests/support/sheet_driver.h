@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/box_window.h"
 #include "ui/property_sheet.h"
 
 class SheetDriver {
@@ -152,13 +153,16 @@ public:
     int Position(int trackbarId) const { return (int)SendMessageA(Control(trackbarId), TBM_GETPOS, 0, 0); }
     bool Enabled(int id) const { return IsWindowEnabled(Control(id)) != FALSE; }
     bool Checked(int id) const { return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-    bool ApplyEnabled() const { return IsWindowEnabled(GetDlgItem(SheetState.SheetWindow, 0x3021)) != FALSE; }
+    bool ApplyEnabled() const { return IsWindowEnabled(GetDlgItem(SheetState.SheetWindow, ApplyButtonId)) != FALSE; }
     bool Open() const { return WaitForSingleObject(Shared().Closed, 0) == WAIT_TIMEOUT; }
     // Leaves the sheet to someone else (a person, a screenshot script).
     void WaitUntilClosed(DWORD timeoutMs) const { WaitForSingleObject(Shared().Closed, timeoutMs); }
 
 private:
     enum : WPARAM { FlushMark = 0x4B535446 };
+    // The Apply button's control id in the common controls' own template of
+    // a property sheet; <prsht.h> has no name for it.
+    enum { ApplyButtonId = 0x3021 };
 
     struct State {
         DWORD Thread = 0;
@@ -182,20 +186,14 @@ private:
         return count;
     }
 
-    static bool LooksLikeMessageBox(HWND window)
-    {
-        char name[16] = "";
-        GetClassNameA(window, name, sizeof name);
-        return lstrcmpA(name, "#32770") == 0 && GetDlgItem(window, 0xFFFF) != nullptr && window != SheetState.SheetWindow;
-    }
-
     // Sees message boxes come and go on the sheet's thread.
     static LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam)
     {
         State &state = Shared();
         HWND window = (HWND)wParam;
         if (code == HCBT_ACTIVATE) {
-            if (LooksLikeMessageBox(window)) {
+            // The sheet is a dialog of the same class.
+            if (window != SheetState.SheetWindow && IsMessageBox(window)) {
                 EnterCriticalSection(&state.Lock);
                 bool known = false;
                 for (HWND box : state.OpenBoxes)

@@ -10,24 +10,11 @@
 #include "devices/catalogue.h"
 #include "settings/settings.h"
 #include "support/box_catcher.h"
+#include "support/direct3d_guids.h"
+#include "support/isolation.h"
 #include "support/program_test.h"
 #include "support/sheet_driver.h"
-
-// The GUIDs of the DirectX 8/9 hardware and reference pseudo-devices.
-extern const GUID TnLHalGuid;
-extern const GUID ReferenceGuid;
-// Some GUID of a DirectX 7 device or secondary display.
-GUID SomeGuid(unsigned number);
-
-// Catalogue entries, appended to the lists.
-void AddDisplay(const char *name, int isPrimary, const GUID &guid = GUID(), int lacksFeatures = 0);
-void AddRender(const char *name, int isHardware, const GUID &guid, int lacksFeatures = 0);
-// The lists the DirectX 9 (or 8) variant shows under Wine: one adapter,
-// the hardware and the reference pseudo-devices, the hardware chosen.
-void ListDirect3DDevices(uint32_t driver);
-// Makes driver current with the lists as filled, as if discovery had built
-// them for it, and sets DriverEnabled as start-up does.
-void UseDriver(uint32_t driver);
+#include "support/sheet_setup.h"
 
 class SheetTest : public ProgramTest {
 protected:
@@ -38,8 +25,6 @@ protected:
 
     std::string InstallDir() const { return scratch()->Path() + "install\\"; }
     std::string SystemDir() const { return scratch()->Path() + "system\\"; }
-    // What the driver file of a DriverType holds ("opengl32.ms" for 0).
-    static std::string VariantBytes(uint32_t driver);
     std::string ActiveDll() const { return ReadBytes(SystemDir() + "opengl32.dll"); }
     bool ActiveDllExists() const { return PathExists(SystemDir() + "opengl32.dll"); }
 

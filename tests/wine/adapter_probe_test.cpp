@@ -16,6 +16,7 @@
 #include "devices/selection.h"
 #include "settings/settings.h"
 #include "support/device_boxes.h"
+#include "support/direct3d_guids.h"
 #include "support/process.h"
 #include "support/program_test.h"
 
@@ -43,10 +44,6 @@ static const Runtime Direct3D8 = {
 static const Runtime Direct3D9 = {
     "Direct3D9", ProbeD3D9Adapters, &D3D9LibraryName, "fake_d3d9.dll", "fake_d3d8.dll", "create:31", "0", " (DX9) ",
     DRIVER_DX9, "Please install DirectX 9.0 or later"};
-
-// The pseudo-devices' identities, as DirectX defines them.
-static const GUID TnLHalDevice = {0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
-static const GUID RefDevice = {0x50936643, 0x13E9, 0x11D1, {0x89, 0xAA, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
 
 class AdapterProbe : public ProgramTest, public ::testing::WithParamInterface<Runtime> {
 protected:
@@ -251,8 +248,8 @@ TEST_P(AdapterProbe, RenderingListOffersHardwareWhenAdapterZeroPassed)
     ASSERT_EQ(2, DeviceCatalogue.RenderCount);
     EXPECT_EQ("Direct3D Hardware Acceleration (HAL Driver)", std::string(DeviceCatalogue.RenderDevices[0].Name));
     EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(DeviceCatalogue.RenderDevices[1].Name));
-    EXPECT_TRUE(GuidEqual(TnLHalDevice, DeviceCatalogue.RenderDevices[0].Guid));
-    EXPECT_TRUE(GuidEqual(RefDevice, DeviceCatalogue.RenderDevices[1].Guid));
+    EXPECT_TRUE(GuidEqual(TnLHalGuid, DeviceCatalogue.RenderDevices[0].Guid));
+    EXPECT_TRUE(GuidEqual(ReferenceGuid, DeviceCatalogue.RenderDevices[1].Guid));
     EXPECT_EQ(1, DeviceCatalogue.RenderDevices[0].IsHardware);
     EXPECT_EQ(0, DeviceCatalogue.RenderDevices[1].IsHardware);
     EXPECT_EQ(0, DeviceCatalogue.RenderDevices[0].LacksFeatures + DeviceCatalogue.RenderDevices[1].LacksFeatures);
@@ -269,7 +266,7 @@ TEST_P(AdapterProbe, RenderingListWithoutHardwareHasOnlyTheReferenceDevice)
     EXPECT_EQ(1, EnumerateRenderDevices());
     ASSERT_EQ(1, DeviceCatalogue.RenderCount);
     EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(DeviceCatalogue.RenderDevices[0].Name));
-    EXPECT_TRUE(GuidEqual(RefDevice, DeviceCatalogue.RenderDevices[0].Guid));
+    EXPECT_TRUE(GuidEqual(ReferenceGuid, DeviceCatalogue.RenderDevices[0].Guid));
     EXPECT_EQ(0, DeviceCatalogue.RenderDevices[0].IsHardware);
     EXPECT_EQ("", std::string(DeviceCatalogue.RenderDevices[1].Name));
 }
@@ -309,6 +306,6 @@ TEST_P(AdapterProbe, ResetToThisVariantBuildsItsListsAndPicksTheHardwareDevice)
     EXPECT_EQ(0u, Settings.Adapter);
     EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_HARDWARE, Settings.Rendering);
-    EXPECT_TRUE(GuidEqual(TnLHalDevice, Settings.D3DGuid));
+    EXPECT_TRUE(GuidEqual(TnLHalGuid, Settings.D3DGuid));
     EXPECT_TRUE(GuidEqual(GUID{}, Settings.DDGuid));
 }

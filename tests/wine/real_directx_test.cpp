@@ -13,6 +13,7 @@
 #include "devices/selection.h"
 #include "settings/settings.h"
 #include "support/device_boxes.h"
+#include "support/direct3d_guids.h"
 #include "support/program_state.h"
 #include "support/program_test.h"
 
@@ -37,13 +38,9 @@ protected:
     }
 };
 
-// What Wine reports on this machine: the card it pretends to be, and the
-// standard Direct3D 7 device identities.
+// What Wine reports on this machine: the card it pretends to be (the
+// devices have the standard Direct3D identities).
 static const char WineCard[] = "NVIDIA GeForce GTX 470";
-static const GUID TnLHalDevice = {0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
-static const GUID HalDevice = {0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x00, 0x00, 0xC0, 0x20, 0x15, 0x6E}};
-static const GUID RgbDevice = {0xA4665C60, 0x2673, 0x11CF, {0xA3, 0x1A, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
-static const GUID RefDevice = {0x50936643, 0x13E9, 0x11D1, {0x89, 0xAA, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
 
 TEST_F(RealDirectX, DirectX7ListsBothDisplayDevicesAndThreeRenderingDevices)
 {
@@ -64,7 +61,7 @@ TEST_F(RealDirectX, DirectX7ListsBothDisplayDevicesAndThreeRenderingDevices)
     const char *names[] = {"WINE Direct3D7 Hardware Transform and Lighting acceleration using WineD3D",
                            "WINE Direct3D7 Hardware acceleration using WineD3D",
                            "WINE Direct3D7 RGB Software Emulation using WineD3D"};
-    const GUID *guids[] = {&TnLHalDevice, &HalDevice, &RgbDevice};
+    const GUID *guids[] = {&TnLHalGuid, &HalGuid, &RgbGuid};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(names[i], std::string(DeviceCatalogue.RenderDevices[i].Name));
         EXPECT_TRUE(GuidEqual(*guids[i], DeviceCatalogue.RenderDevices[i].Guid)) << names[i];
@@ -110,9 +107,9 @@ TEST_F(RealDirectX, Direct3D8And9ListTheAdapterAndBothPseudoDevices)
         ASSERT_EQ(1, EnumerateRenderDevices());
         ASSERT_EQ(2, DeviceCatalogue.RenderCount);
         EXPECT_EQ("Direct3D Hardware Acceleration (HAL Driver)", std::string(DeviceCatalogue.RenderDevices[0].Name));
-        EXPECT_TRUE(GuidEqual(TnLHalDevice, DeviceCatalogue.RenderDevices[0].Guid));
+        EXPECT_TRUE(GuidEqual(TnLHalGuid, DeviceCatalogue.RenderDevices[0].Guid));
         EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(DeviceCatalogue.RenderDevices[1].Name));
-        EXPECT_TRUE(GuidEqual(RefDevice, DeviceCatalogue.RenderDevices[1].Guid));
+        EXPECT_TRUE(GuidEqual(ReferenceGuid, DeviceCatalogue.RenderDevices[1].Guid));
         ExpectNoBox(boxes.Calls());
     }
 }
@@ -134,7 +131,7 @@ TEST_F(RealDirectX, AFirstRunAndAChangeOfVariantSelectTheHardwareDevice)
     EXPECT_EQ(2, DeviceCatalogue.DisplayCount);
     EXPECT_EQ(3, DeviceCatalogue.RenderCount);
     EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
-    EXPECT_TRUE(GuidEqual(TnLHalDevice, Settings.D3DGuid));
+    EXPECT_TRUE(GuidEqual(TnLHalGuid, Settings.D3DGuid));
     EXPECT_TRUE(GuidEqual(GUID{}, Settings.DDGuid));
     EXPECT_EQ(1, ResolveSavedSelection()) << "what was chosen is found again";
     ExpectNoBox(boxes.Calls());

@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "startup/messages.h"
+#include "support/isolation.h"
 #include "support/process.h"
 #include "support/program_test.h"
 #include "support/registry.h"
@@ -14,23 +15,14 @@ class SheetProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int counter;
-        char path[96];
-        snprintf(path, sizeof path, "Software\\KestruneTests\\sheet-%lu-%d", GetCurrentProcessId(), ++counter);
-        registryPath_ = path;
-        CreateDirectoryA((scratch_.Path() + "install").c_str(), nullptr);
-        CreateDirectoryA((scratch_.Path() + "system").c_str(), nullptr);
-        static const char *const files[] = {"opengl32.ms", "opengl32.dx7", "opengl32.dx8", "opengl32.dx9"};
-        for (int i = 0; i < 4; ++i)
-            ASSERT_TRUE(WriteBytes(scratch_ / "install\\" + files[i], std::string("MZ variant ") + files[i]));
+        registryPath_ = NewScratchKeyPath();
+        ASSERT_TRUE(MakeScratchInstall(scratch_.Path()));
     }
     void TearDown() override
     {
         for (const std::string &key : {registryPath_, appDefaults_}) {
-            if (!key.empty()) {
-                RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
-                RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
-            }
+            if (!key.empty())
+                DeleteKeyTree(HKEY_CURRENT_USER, key.c_str());
         }
     }
 

@@ -7,69 +7,31 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "devices/catalogue.h"
 #include "probe/probe.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
-#include "startup/win_state.h"
 #include "support/display_keys.h"
+#include "support/isolation.h"
 #include "support/sheet_driver.h"
+#include "support/sheet_setup.h"
 
-static const GUID TnLHal = {0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
-static const GUID Reference = {0x50936643, 0x13E9, 0x11D1, {0x89, 0xAA, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
-
-static void AddDevice(DeviceRecord *list, int *count, const char *name, int primary, int hardware,
-                      const GUID &guid)
-{
-    DeviceRecord &device = list[(*count)++];
-    device.IsPrimary = primary;
-    device.IsHardware = hardware;
-    CopyText(device.Name, DeviceNameSize, name);
-    device.Guid = guid;
-}
-
-// The state start-up leaves before the window opens: the lists of a
-// Direct3D variant as Wine reports them, built for driver, and the
-// program's own module and owner window.
+// The state start-up leaves before the window opens, with the lists of a
+// Direct3D variant as Wine reports them, built for driver.
 static void PrepareSheet(uint32_t driver)
 {
-    InitCommonControls();
-    ResourceModule = GetModuleHandleA(nullptr);
-    InstanceWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "KSTCPL", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                     ResourceModule, nullptr);
+    PrepareSheetOwner();
     Settings.FirstTime = 0;
-    Settings.CurrentDriver = driver;
-    Settings.Rendering = RENDER_HARDWARE;
-    Settings.D3DGuid = TnLHal;
-    AddDevice(DeviceCatalogue.DisplayDevices, &DeviceCatalogue.DisplayCount,
-              driver == DRIVER_DX8 ? "NVIDIA GeForce GTX 470 (DX8) " : "NVIDIA GeForce GTX 470 (DX9) ", 1, 0,
-              GUID());
-    AddDevice(DeviceCatalogue.RenderDevices, &DeviceCatalogue.RenderCount, "Direct3D Hardware Acceleration (HAL Driver)", 0, 1, TnLHal);
-    AddDevice(DeviceCatalogue.RenderDevices, &DeviceCatalogue.RenderCount, "Direct3D Software Emulation (Reference Driver)", 0, 0, Reference);
-    DeviceCatalogue.DisplayListDriver = DeviceCatalogue.RenderListDriver = (int)driver;
-    SheetState.DriverEnabled = 1;
+    ListDirect3DDevices(driver);
 }
 
-// Points this process's HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER at
-// "machine" and "user" under HKEY_CURRENT_USER\path, as the tests isolate
-// their own registry, and takes the install and system directories from
+// Isolates this process as the test that starts it has prepared: its
+// registry under the scratch key path, its install and system directories
 // under scratch (which ends in a backslash).
 static int IsolateRun(const char *scratch, const char *path)
 {
-    char name[PathSize];
     HKEY machine, user;
-    wsprintfA(name, "%s\\machine", path);
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine, nullptr))
-        return 0;
-    wsprintfA(name, "%s\\user", path);
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &user, nullptr))
-        return 0;
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine);
-    RegOverridePredefKey(HKEY_CURRENT_USER, user);
-    return CopyDisplayKeysIntoIsolatedMachine() && JoinPath(AppPaths.InstallDir, PathSize, scratch, "install\\") &&
-           JoinPath(AppPaths.SystemDir, PathSize, scratch, "system\\");
+    return OverridePredefinedKeys(path, &machine, &user) == ERROR_SUCCESS && CopyDisplayKeysIntoIsolatedMachine() &&
+           UseScratchInstall(scratch);
 }
 
 // OK on the Settings page of the DirectX 9 variant: argv[0] is the scratch

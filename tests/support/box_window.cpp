@@ -1,0 +1,9 @@
+#include "support/box_window.h"
+
+bool IsMessageBox(HWND window)
+{
+    char className[16];
+    if (!GetClassNameA(window, className, sizeof className) || lstrcmpA(className, "#32770") != 0)
+        return false;
+    return GetDlgItem(window, MessageBoxTextId) != nullptr && GetDlgItem(window, IDOK) != nullptr;
+}

@@ -1,0 +1,20 @@
+#include "activation/helper_client.h"
+#include "probe/probe.h"
+#include "startup/os_kind.h"
+#include "startup/run_state.h"
+
+// SetRedirection as a run makes it on the Windows this process runs as.
+// Arguments: on ("1" or "0"), quiet ("1" for a silent run), and optionally
+// a file that records each box's style. Exit code 0 when it returns; the
+// helper client's fatal end gives 1.
+KST_PROBE(SetRedirection)
+{
+    if (argc < 2)
+        return 2;
+    if (argc > 2)
+        RecordBoxStyles(argv[2]);
+    DetectOsKind();
+    RunFlags.QuietMessages = argv[1][0] == '1';
+    SetRedirection(argv[0][0] == '1');
+    return 0;
+}
