@@ -5,28 +5,42 @@
 #include "startup/os_kind.h"
 #include "startup/run_state.h"
 
-enum { MaxResets = 32 };
-static void (*Resets[MaxResets])();
-static int ResetCount;
+namespace {
 
-StateReset::StateReset(void (*reset)())
-{
-    if (ResetCount < MaxResets)
-        Resets[ResetCount++] = reset;
-}
+struct Registration {
+    const StartValue *Values;
+    size_t Count;
+    void (*Before)();
+};
+enum { MaxRegistrations = 8 };
+Registration Registrations[MaxRegistrations];
+int RegistrationCount;
 
-static void ResetFoundation()
+// The records of the portable code, which the native tests reset too.
+const StartValue FoundationStartValues[] = {
+    StartValueOf(Settings, DefaultSettings),
+    StartValueOf(RunFlags, InitialRunFlags),
+    StartValueOf(OsKind, InitialOsKind),
+    StartValueOf(AppPaths, InitialAppPaths),
+    StartValueOf(DeviceCatalogue, InitialDeviceCatalogue),
+};
+StateReset FoundationReset(FoundationStartValues);
+
+}  // namespace
+
+StateReset::StateReset(const StartValue *values, size_t count, void (*before)())
 {
-    Settings = DefaultSettings;
-    RunFlags = InitialRunFlags;
-    OsKind = InitialOsKind;
-    AppPaths = InitialAppPaths;
-    DeviceCatalogue = InitialDeviceCatalogue;
+    if (RegistrationCount < MaxRegistrations)
+        Registrations[RegistrationCount++] = {values, count, before};
 }
-static StateReset FoundationReset(ResetFoundation);
 
 void ResetProgramState()
 {
-    for (int i = 0; i < ResetCount; ++i)
-        Resets[i]();
+    for (int i = 0; i < RegistrationCount; ++i) {
+        const Registration &registration = Registrations[i];
+        if (registration.Before)
+            registration.Before();
+        for (size_t k = 0; k < registration.Count; ++k)
+            memcpy(registration.Values[k].Variable, registration.Values[k].Initial, registration.Values[k].Size);
+    }
 }

@@ -1,14 +1,54 @@
-// Start-up values of the program's Win32 handles and seams.
+// Start-up values of the program's Win32 side: the window and module
+// handles, the records that only the Win32 code keeps, and every seam back
+// to the real calls. The helper client is closed again first (a device a
+// test opened is closed through the calls that opened it, so a fake handle
+// never reaches CloseHandle). The DirectX 7 interfaces a test left held in
+// the catalogue belong to its fake, which is gone: the catalogue's own
+// reset forgets them.
+#include "activation/file_copy.h"
+#include "activation/file_steps.h"
+#include "activation/helper_client.h"
+#include "devices/adapter_table.h"
+#include "devices/d3d8_probe.h"
+#include "devices/d3d9_probe.h"
+#include "devices/ddraw_entry.h"
 #include "settings/registry_store.h"
 #include "startup/messages.h"
 #include "startup/win_state.h"
 #include "support/program_state.h"
+#include "ui/advanced_page.h"
+#include "ui/property_sheet.h"
+#include "ui/settings_page.h"
 
-static void ResetWin32State()
+// The seams' real calls, as values a reset can copy.
+static const MessageBoxFunction RealMessageBox = MessageBoxA;
+static const RegistryWriteFunction RealRegistryWrite = RegSetValueExA;
+static const char *const RealD3D8Library = D3D8Library;
+static const char *const RealD3D9Library = D3D9Library;
+static const HWND NoWindow = nullptr;
+static const HMODULE NoModule = nullptr;
+
+static const StartValue Win32StartValues[] = {
+    StartValueOf(InstanceWindow, NoWindow),
+    StartValueOf(ResourceModule, NoModule),
+    StartValueOf(ShowMessageBox, RealMessageBox),
+    StartValueOf(WriteRegistryValue, RealRegistryWrite),
+    StartValueOf(FileStreams, StdioFileStreams),
+    StartValueOf(FileSteps, Kernel32FileSteps),
+    StartValueOf(HelperClient, InitialHelperClient),
+    StartValueOf(HelperDevice, Kernel32HelperDevice),
+    StartValueOf(DDrawEntryPoints, InitialDDrawEntryPoints),
+    StartValueOf(AdapterTable, InitialAdapterTable),
+    StartValueOf(D3D8LibraryName, RealD3D8Library),
+    StartValueOf(D3D9LibraryName, RealD3D9Library),
+    StartValueOf(SheetState, InitialSheetState),
+    StartValueOf(SettingsPageState, InitialSettingsPageState),
+    StartValueOf(AdvancedPageState, InitialAdvancedPageState),
+};
+
+static void CloseHelperDevice()
 {
-    InstanceWindow = nullptr;
-    ResourceModule = nullptr;
-    ShowMessageBox = MessageBoxA;
-    WriteRegistryValue = RegSetValueExA;
+    if (HelperClient.Opened && HelperClient.DeviceHandle != INVALID_HANDLE_VALUE)
+        HelperDevice.CloseHandle(HelperClient.DeviceHandle);
 }
-static StateReset Win32Reset(ResetWin32State);
+static StateReset Win32Reset(Win32StartValues, CloseHelperDevice);

@@ -28,33 +28,40 @@ KST_PROBE(StartValues)
     FILE *report = fopen(argv[0], "wb");
     if (!report)
         return 2;
+    // Each variable by the name the program gives it.
+#define NUMBER(record, member) {#member, (long)record.member}
+#define SET(record, member) {#member, record.member != nullptr}
+#define BYTES(record, member) {#member, NonzeroBytes(record.member, sizeof record.member)}
     const struct {
         const char *Name;
         long Value;
     } values[] = {
-        {"DisplayDevices", NonzeroBytes(DeviceCatalogue.DisplayDevices, sizeof DeviceCatalogue.DisplayDevices)},
-        {"DisplayCount", DeviceCatalogue.DisplayCount},
-        {"RenderDevices", NonzeroBytes(DeviceCatalogue.RenderDevices, sizeof DeviceCatalogue.RenderDevices)},
-        {"RenderCount", DeviceCatalogue.RenderCount},
-        {"SelectedDisplay", DeviceCatalogue.SelectedDisplay},
-        {"SelectedRender", DeviceCatalogue.SelectedRender},
-        {"ListedHardwareIndex", DeviceCatalogue.ListedHardwareIndex},
-        {"LastSoftwareEntry", DeviceCatalogue.LastSoftwareEntry},
-        {"DisplayListDriver", DeviceCatalogue.DisplayListDriver},
-        {"RenderListDriver", DeviceCatalogue.RenderListDriver},
-        {"DirectDrawInterface", DeviceCatalogue.DirectDrawInterface != nullptr},
-        {"Direct3DInterface", DeviceCatalogue.Direct3DInterface != nullptr},
-        {"SheetWindow", SheetState.SheetWindow != nullptr},
-        {"CurrentPageIndex", SheetState.CurrentPageIndex},
-        {"SettingsPageWindow", SheetState.SettingsPageWindow != nullptr},
-        {"AdvancedPageWindow", SheetState.AdvancedPageWindow != nullptr},
-        {"PagesDirty", SheetState.PagesDirty},
-        {"SettingsSaved", SheetState.SettingsSaved},
-        {"CenterPending", SheetState.CenterPending},
-        {"DriverEnabled", SheetState.DriverEnabled},
-        {"NoHardwareDevice", SettingsPageState.NoHardwareDevice},
-        {"NoSoftwareDevice", SettingsPageState.NoSoftwareDevice},
+        BYTES(DeviceCatalogue, DisplayDevices),
+        NUMBER(DeviceCatalogue, DisplayCount),
+        BYTES(DeviceCatalogue, RenderDevices),
+        NUMBER(DeviceCatalogue, RenderCount),
+        NUMBER(DeviceCatalogue, SelectedDisplay),
+        NUMBER(DeviceCatalogue, SelectedRender),
+        NUMBER(DeviceCatalogue, ListedHardwareIndex),
+        NUMBER(DeviceCatalogue, LastSoftwareEntry),
+        NUMBER(DeviceCatalogue, DisplayListDriver),
+        NUMBER(DeviceCatalogue, RenderListDriver),
+        SET(DeviceCatalogue, DirectDrawInterface),
+        SET(DeviceCatalogue, Direct3DInterface),
+        SET(SheetState, SheetWindow),
+        NUMBER(SheetState, CurrentPageIndex),
+        SET(SheetState, SettingsPageWindow),
+        SET(SheetState, AdvancedPageWindow),
+        NUMBER(SheetState, PagesDirty),
+        NUMBER(SheetState, SettingsSaved),
+        NUMBER(SheetState, CenterPending),
+        NUMBER(SheetState, DriverEnabled),
+        NUMBER(SettingsPageState, NoHardwareDevice),
+        NUMBER(SettingsPageState, NoSoftwareDevice),
     };
+#undef NUMBER
+#undef SET
+#undef BYTES
     for (const auto &value : values)
         fprintf(report, "%s %ld\n", value.Name, value.Value);
     fclose(report);
