@@ -1,9 +1,9 @@
-// Comparing and copying driver files: stdio streams only, so that it also
-// builds natively; the safe replace's file-system steps are in
-// activation/file_steps.h.
+// Comparing and copying driver files, over the platform's file calls of
+// activation/file_steps.h, so that it also builds natively.
 #pragma once
 #include <stddef.h>
-#include <stdio.h>
+
+#include "activation/file_steps.h"
 
 // Files are streamed through buffers of this size, never read whole.
 enum { CopyBufferSize = 32767 };
@@ -16,17 +16,17 @@ int FilesMatch(const char *pathA, const char *pathB);
 // disk, so on 0 the old destination is as it was.
 int CopyFileContents(const char *source, const char *destination);
 
-// For tests: every stream the two open and every buffer they allocate goes
-// through FileStreams, where tests put files that cannot be opened, short
-// reads, failed writes and closes, and no memory, which a real file system
-// does not produce on demand.
-struct FileStreamCalls {
-    FILE *(*Open)(const char *path, const char *mode);              // null when it cannot be opened
-    size_t (*Read)(void *buffer, size_t size, FILE *file);          // bytes read
-    size_t (*Write)(const void *buffer, size_t size, FILE *file);   // bytes written
-    int (*Close)(FILE *file);                                       // 0 on success
-    void *(*Allocate)(size_t size);                                 // null when out of memory
+// For tests: every file the two open for reading, every read, write and
+// close, and every buffer they allocate goes through FileIo, where tests
+// put files that cannot be opened, short reads, failed writes and closes,
+// and no memory, which a real file system does not produce on demand.
+struct FileIoCalls {
+    PlatformFile (*Open)(const char *path);                              // for reading; null when it cannot be
+    size_t (*Read)(PlatformFile file, void *buffer, size_t size);        // bytes read
+    size_t (*Write)(PlatformFile file, const void *buffer, size_t size); // bytes written
+    int (*Close)(PlatformFile file);                                     // 1 when nothing was lost
+    void *(*Allocate)(size_t size);                                      // null when out of memory
     void (*Free)(void *block);
 };
-extern const FileStreamCalls StdioFileStreams;
-extern FileStreamCalls FileStreams;  // StdioFileStreams unless a test replaced it
+extern const FileIoCalls PlatformFileIo;
+extern FileIoCalls FileIo;  // PlatformFileIo unless a test replaced it

@@ -1,26 +1,51 @@
-// The file-system steps of a safe replace that stdio cannot do: plain C
-// functions, one version per platform (file_steps_win32.cpp here, and a
-// POSIX one for the native build of the tests).
+// The platform's file calls that comparing, copying and replacing driver
+// files are made of: plain C functions, one version per platform
+// (file_steps_win32.cpp here, and a POSIX one for the native build of the
+// tests).
 #pragma once
 #include <stddef.h>
-#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+// An open file of the platform; null stands for none.
+typedef struct PlatformFileRecord *PlatformFile;
+
 // 1 when path names an existing file (not a directory).
 int PlatformFileExists(const char *path);
 
-// Creates a new, empty file with a name of its own in the directory of
-// path and writes that name (size bytes at most) to tempPath. The name is
-// a LEFTOVER_NEW name, no longer than "opengl32.dll", so it fits wherever
-// path fits.
-int PlatformCreateTempBeside(const char *path, char *tempPath, size_t size);
+// Opens an existing file for reading, sharing it with readers and writers;
+// null when it cannot be opened.
+PlatformFile PlatformOpenToRead(const char *path);
 
-// Writes what the stream holds through to the disk, so that a power cut
-// after a later rename cannot leave the new name on a file without its data.
-int PlatformFlushFile(FILE *file);
+// 1 when an existing file could be opened for writing as well. An
+// application that has the file loaded, or open without sharing it,
+// refuses that.
+int PlatformCanWrite(const char *path);
+
+// Creates a new, empty file with a name of its own in the directory of
+// path, writes that name (size bytes at most) to tempPath and returns the
+// file open for writing, shared with no one; null when none could be made.
+// The name is a LEFTOVER_NEW name, no longer than "opengl32.dll", so it
+// fits wherever path fits.
+PlatformFile PlatformCreateTempBeside(const char *path, char *tempPath, size_t size);
+
+// The size of an open file in *size (files of 2 GiB and more are not
+// told); 0 when it cannot be told.
+int PlatformFileSize(PlatformFile file, long *size);
+
+// Reads or writes up to size bytes at the file's position; the number of
+// bytes moved, 0 on a failure.
+size_t PlatformRead(PlatformFile file, void *buffer, size_t size);
+size_t PlatformWrite(PlatformFile file, const void *buffer, size_t size);
+
+// Writes what the file holds through to the disk, so that a power cut after
+// a later rename cannot leave the new name on a file without its data.
+int PlatformFlushFile(PlatformFile file);
+
+// 1 when the file was closed with nothing lost.
+int PlatformCloseFile(PlatformFile file);
 
 // Puts replacement in the place of destination, which need not exist.
 // On 1 replacement is gone; on 0 destination is unchanged and replacement

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <io.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "activation/file_steps.h"
@@ -50,7 +48,8 @@ static size_t DirectoryLength(const char *path)
 // name is taken; any other failure ends the search. GetTempFileNameA is no
 // use here: it wants its directory 14 characters shorter than MAX_PATH, and
 // the destination's may be longer.
-static int TakeNameBeside(const char *path, LeftoverKind kind, int (*attempt)(const char *name, const char *path),
+static int TakeNameBeside(const char *path, LeftoverKind kind,
+                          int (*attempt)(const char *name, const char *path, void *context), void *context,
                           char *out, size_t size)
 {
     size_t directory = DirectoryLength(path);
@@ -60,7 +59,7 @@ static int TakeNameBeside(const char *path, LeftoverKind kind, int (*attempt)(co
     for (unsigned i = 0; i < LeftoverNumbers; ++i) {
         memcpy(out, path, directory);
         FormatLeftoverName(out + directory, size - directory, kind, start + i);
-        if (attempt(out, path))
+        if (attempt(out, path, context))
             return 1;
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
@@ -70,29 +69,85 @@ static int TakeNameBeside(const char *path, LeftoverKind kind, int (*attempt)(co
     return 0;
 }
 
-static int CreateNew(const char *name, const char *path)
+// A platform file is the handle itself; INVALID_HANDLE_VALUE stands for none.
+static PlatformFile FromHandle(HANDLE handle)
 {
-    HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : reinterpret_cast<PlatformFile>(handle);
+}
+
+static HANDLE ToHandle(PlatformFile file)
+{
+    return reinterpret_cast<HANDLE>(file);
+}
+
+// Shared with readers and writers, as the C runtime's fopen shares a file.
+static const DWORD ShareWithAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+PlatformFile PlatformOpenToRead(const char *path)
+{
+    return FromHandle(
+        CreateFileA(path, GENERIC_READ, ShareWithAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+int PlatformCanWrite(const char *path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, ShareWithAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     CloseHandle(file);
     return 1;
 }
 
-int PlatformCreateTempBeside(const char *path, char *tempPath, size_t size)
+// Shared with no one while it is written: a concurrent run's clean-up
+// cannot remove it meanwhile.
+static int CreateNew(const char *name, const char *path, void *context)
 {
-    return TakeNameBeside(path, LEFTOVER_NEW, CreateNew, tempPath, size);
+    HANDLE *file = static_cast<HANDLE *>(context);
+    *file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return *file != INVALID_HANDLE_VALUE;
 }
 
-int PlatformFlushFile(FILE *file)
+PlatformFile PlatformCreateTempBeside(const char *path, char *tempPath, size_t size)
 {
-    if (fflush(file) != 0)
+    HANDLE file = INVALID_HANDLE_VALUE;
+    TakeNameBeside(path, LEFTOVER_NEW, CreateNew, &file, tempPath, size);
+    return FromHandle(file);
+}
+
+int PlatformFileSize(PlatformFile file, long *size)
+{
+    DWORD high = 0;
+    DWORD low = GetFileSize(ToHandle(file), &high);
+    if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0 || low > 0x7FFFFFFFu)
         return 0;
-    HANDLE handle = (HANDLE)_get_osfhandle(_fileno(file));
-    return handle != INVALID_HANDLE_VALUE && FileSteps.FlushFileBuffers(handle) != 0;
+    *size = (long)low;
+    return 1;
 }
 
-static int MoveAside(const char *name, const char *path)
+size_t PlatformRead(PlatformFile file, void *buffer, size_t size)
+{
+    DWORD got = 0;
+    return ReadFile(ToHandle(file), buffer, (DWORD)size, &got, nullptr) ? got : 0;
+}
+
+size_t PlatformWrite(PlatformFile file, const void *buffer, size_t size)
+{
+    DWORD put = 0;
+    return WriteFile(ToHandle(file), buffer, (DWORD)size, &put, nullptr) ? put : 0;
+}
+
+int PlatformFlushFile(PlatformFile file)
+{
+    return FileSteps.FlushFileBuffers(ToHandle(file)) != 0;
+}
+
+int PlatformCloseFile(PlatformFile file)
+{
+    return CloseHandle(ToHandle(file)) != 0;
+}
+
+static int MoveAside(const char *name, const char *path, void *context)
 {
     return FileSteps.MoveFileA(path, name) != 0;
 }
@@ -108,7 +163,7 @@ static int ReplaceOnWindows9x(const char *destination, const char *replacement)
     if (GetFileAttributesA(destination) == INVALID_FILE_ATTRIBUTES)
         return FileSteps.MoveFileA(replacement, destination) != 0;
     char aside[PathSize];
-    if (!TakeNameBeside(destination, LEFTOVER_OLD, MoveAside, aside, sizeof aside))
+    if (!TakeNameBeside(destination, LEFTOVER_OLD, MoveAside, nullptr, aside, sizeof aside))
         return 0;
     if (FileSteps.MoveFileA(replacement, destination)) {
         // An old DLL that cannot be deleted now is left for the next switch.

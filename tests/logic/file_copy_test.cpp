@@ -1,7 +1,7 @@
 // Comparing and copying driver files: byte-for-byte comparison, the chunk
 // sizes the streams are read in, and the copy that replaces a destination
 // only once it is complete. Short reads, failed writes and closes are put
-// in through FileStreams. Portable: it runs under Wine and natively.
+// in through FileIo. Portable: it runs under Wine and natively.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +26,7 @@ std::string Pattern(size_t size, unsigned seed = 0)
     return bytes;
 }
 
-// What the fake streams saw, and the faults they put in.
+// What the fake file calls saw, and the faults they put in.
 struct StreamLog {
     std::vector<size_t> Reads;  // sizes asked for, in order
     int ShortReadAt = -1;       // this read comes back one byte short
@@ -34,35 +34,35 @@ struct StreamLog {
     bool FailCloseAfterWrite = false;
     bool FailAllocate = false;
     int Writes = 0;
-    FILE *Written = nullptr;
+    PlatformFile Written = nullptr;
 };
 StreamLog Log;
 
-size_t FakeRead(void *buffer, size_t size, FILE *file)
+size_t FakeRead(PlatformFile file, void *buffer, size_t size)
 {
     int index = (int)Log.Reads.size();
     Log.Reads.push_back(size);
-    size_t got = StdioFileStreams.Read(buffer, size, file);
+    size_t got = PlatformFileIo.Read(file, buffer, size);
     return index == Log.ShortReadAt && got > 0 ? got - 1 : got;
 }
 
-size_t FakeWrite(const void *buffer, size_t size, FILE *file)
+size_t FakeWrite(PlatformFile file, const void *buffer, size_t size)
 {
     Log.Written = file;
     if (Log.Writes++ == Log.FailWriteAt)
         return 0;
-    return StdioFileStreams.Write(buffer, size, file);
+    return PlatformFileIo.Write(file, buffer, size);
 }
 
-int FakeClose(FILE *file)
+int FakeClose(PlatformFile file)
 {
-    int result = StdioFileStreams.Close(file);
-    return Log.FailCloseAfterWrite && file == Log.Written ? EOF : result;
+    int result = PlatformFileIo.Close(file);
+    return Log.FailCloseAfterWrite && file == Log.Written ? 0 : result;
 }
 
 void *FakeAllocate(size_t size)
 {
-    return Log.FailAllocate ? nullptr : StdioFileStreams.Allocate(size);
+    return Log.FailAllocate ? nullptr : PlatformFileIo.Allocate(size);
 }
 
 class FileCopyTest : public ::testing::Test {
@@ -71,14 +71,14 @@ protected:
     {
         ResetProgramState();
         Log = StreamLog();
-        FileStreams = {StdioFileStreams.Open, FakeRead, FakeWrite, FakeClose, FakeAllocate, StdioFileStreams.Free};
+        FileIo = {PlatformFileIo.Open, FakeRead, FakeWrite, FakeClose, FakeAllocate, PlatformFileIo.Free};
         a_ = dir_ / "a.bin";
         b_ = dir_ / "b.bin";
     }
 
     void TearDown() override
     {
-        FileStreams = StdioFileStreams;
+        FileIo = PlatformFileIo;
         ResetProgramState();
     }
 

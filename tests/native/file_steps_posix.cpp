@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -20,30 +21,79 @@ int PlatformFileExists(const char *path)
     return stat(path, &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-int PlatformCreateTempBeside(const char *path, char *tempPath, size_t size)
+// A platform file is the descriptor plus one, so that null stands for none.
+static PlatformFile FromDescriptor(int descriptor)
+{
+    return descriptor < 0 ? nullptr : reinterpret_cast<PlatformFile>((intptr_t)descriptor + 1);
+}
+
+static int ToDescriptor(PlatformFile file)
+{
+    return (int)(reinterpret_cast<intptr_t>(file) - 1);
+}
+
+PlatformFile PlatformOpenToRead(const char *path)
+{
+    return FromDescriptor(open(path, O_RDONLY));
+}
+
+int PlatformCanWrite(const char *path)
+{
+    int descriptor = open(path, O_RDWR);
+    if (descriptor < 0)
+        return 0;
+    close(descriptor);
+    return 1;
+}
+
+PlatformFile PlatformCreateTempBeside(const char *path, char *tempPath, size_t size)
 {
     const char *slash = strrchr(path, '/');
     size_t directory = slash ? (size_t)(slash - path) + 1 : 0;
     if (size == 0 || directory + LeftoverNameLength >= size)
-        return 0;
+        return nullptr;
     for (unsigned i = 0; i < LeftoverNumbers; ++i) {
         memcpy(tempPath, path, directory);
         FormatLeftoverName(tempPath + directory, size - directory, LEFTOVER_NEW, (unsigned)getpid() + i);
-        int file = open(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (file >= 0) {
-            close(file);
-            return 1;
-        }
+        int descriptor = open(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (descriptor >= 0)
+            return FromDescriptor(descriptor);
         if (errno != EEXIST)
             break;
     }
     tempPath[0] = '\0';
-    return 0;
+    return nullptr;
 }
 
-int PlatformFlushFile(FILE *file)
+int PlatformFileSize(PlatformFile file, long *size)
 {
-    return fflush(file) == 0 && fsync(fileno(file)) == 0;
+    struct stat status;
+    if (fstat(ToDescriptor(file), &status) != 0 || status.st_size > 0x7FFFFFFF)
+        return 0;
+    *size = (long)status.st_size;
+    return 1;
+}
+
+size_t PlatformRead(PlatformFile file, void *buffer, size_t size)
+{
+    ssize_t got = read(ToDescriptor(file), buffer, size);
+    return got < 0 ? 0 : (size_t)got;
+}
+
+size_t PlatformWrite(PlatformFile file, const void *buffer, size_t size)
+{
+    ssize_t put = write(ToDescriptor(file), buffer, size);
+    return put < 0 ? 0 : (size_t)put;
+}
+
+int PlatformFlushFile(PlatformFile file)
+{
+    return fsync(ToDescriptor(file)) == 0;
+}
+
+int PlatformCloseFile(PlatformFile file)
+{
+    return close(ToDescriptor(file)) == 0;
 }
 
 int PlatformReplaceFile(const char *destination, const char *replacement)

@@ -33,7 +33,7 @@ static const StartValue Win32StartValues[] = {
     StartValueOf(ResourceModule, NoModule),
     StartValueOf(ShowMessageBox, RealMessageBox),
     StartValueOf(WriteRegistryValue, RealRegistryWrite),
-    StartValueOf(FileStreams, StdioFileStreams),
+    StartValueOf(FileIo, PlatformFileIo),
     StartValueOf(FileSteps, Kernel32FileSteps),
     StartValueOf(HelperClient, InitialHelperClient),
     StartValueOf(HelperDevice, Kernel32HelperDevice),

@@ -34,11 +34,11 @@ std::string Doomed;
 int ClosesBeforeDeletion = -1;
 int Closes = 0;
 
-int CloseThenDelete(FILE *file)
+int CloseThenDelete(PlatformFile file)
 {
-    int result = StdioFileStreams.Close(file);
+    int result = PlatformFileIo.Close(file);
     ++Closes;
-    // Deleting fails while any stream still has the file open; the first
+    // Deleting fails while any handle still has the file open; the first
     // close that lets it go is the comparison's last.
     if (ClosesBeforeDeletion < 0 && DeleteFileA(Doomed.c_str()))
         ClosesBeforeDeletion = Closes;
@@ -66,7 +66,7 @@ protected:
 
     void TearDown() override
     {
-        FileStreams = StdioFileStreams;
+        FileIo = PlatformFileIo;
         SetFileAttributesA((target_ + "opengl32.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
         ProgramTest::TearDown();
     }
@@ -79,7 +79,7 @@ protected:
 
     void VariantVanishesBeforeTheCopy()
     {
-        FileStreams.Close = CloseThenDelete;
+        FileIo.Close = CloseThenDelete;
         EXPECT_EQ(0, ActivateDriver(DRIVER_DX9));
         EXPECT_EQ(2, ClosesBeforeDeletion) << "deleted once the comparison closed both files, before the copy";
         EXPECT_FALSE(PathExists(Doomed));
