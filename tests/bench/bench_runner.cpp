@@ -2,7 +2,7 @@
 // their floors, from inside Windows (here Wine), the way a shell or a
 // start-up entry would start them.
 //
-//   kst_bench.exe PLAN ROUNDS RESULTS
+//   kst_bench.exe PLAN ROUNDS RESULTS [memory]
 //
 // PLAN holds one case per line, five fields separated by tabs:
 //   name  windows-version  window-title  preparation  command-line
@@ -14,12 +14,24 @@
 // waited for. The preparation "copy:FROM|TO" copies a file before the run
 // (outside the time taken), to give each run the same starting state.
 //
-// Every case runs once per round, in plan order, after one warm-up round
-// that is not recorded. RESULTS gets one line per run:
+// Every case runs once per round after one warm-up round that is not
+// recorded: in plan order in the even rounds and in reverse order in the
+// odd ones, so that of a program and its floor, planned one after the
+// other, each runs first in half the rounds. RESULTS gets one line per run:
 //   name  round  microseconds  exit-code
 // with microseconds -1 when the run failed (no process, no window, hung).
+// With "memory" the third field is instead the peak of the process's
+// committed private memory in bytes (PeakPagefileUsage), asked of the
+// running process every millisecond (a process that has ended no longer
+// answers); a window run is asked until its window is visible and for
+// half a second more.
+//
+// For the whole benchmark the runner keeps a window of its own, hidden: it
+// holds Wine's desktop, whose process would otherwise end whenever no
+// program uses it and start again inside the next run that does.
 #include <windows.h>
 #include <prsht.h>
+#include <psapi.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -133,8 +145,34 @@ static double Seconds(const LARGE_INTEGER &from, const LARGE_INTEGER &to)
 
 enum { RunTimeoutMs = 60000 };
 
-// One run; the time taken in microseconds, or -1.
-static long long RunOnce(const Case &run, DWORD *exitCode)
+// The peak of a running process's committed private memory so far, in
+// bytes; 0 once it can no longer be asked.
+static SIZE_T PeakPrivateMemory(HANDLE process)
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.PeakPagefileUsage : 0;
+}
+
+// Waits up to timeoutMs for the process to end; while measuring memory,
+// asks for its peak every millisecond meanwhile.
+static int WaitForEnd(HANDLE process, DWORD timeoutMs, int memory, SIZE_T *peak)
+{
+    if (!memory)
+        return WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+    for (DWORD waited = 0; waited < timeoutMs; ++waited) {
+        SIZE_T now = PeakPrivateMemory(process);
+        if (now > *peak)
+            *peak = now;
+        if (WaitForSingleObject(process, 1) == WAIT_OBJECT_0)
+            return 1;
+    }
+    return 0;
+}
+
+// One run: the time taken in microseconds, or with memory set the peak of
+// its committed private memory in bytes; -1 when the run failed.
+static long long RunOnce(const Case &run, int memory, DWORD *exitCode)
 {
     *exitCode = 0xFFFFFFFF;
     if (!Prepare(run.Preparation))
@@ -146,12 +184,13 @@ static long long RunOnce(const Case &run, DWORD *exitCode)
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     LARGE_INTEGER start, end;
+    SIZE_T peak = 0;
     QueryPerformanceCounter(&start);
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return -1;
     long long result = -1;
     if (run.Window.empty()) {
-        if (WaitForSingleObject(process.hProcess, RunTimeoutMs) == WAIT_OBJECT_0) {
+        if (WaitForEnd(process.hProcess, RunTimeoutMs, memory, &peak)) {
             QueryPerformanceCounter(&end);
             result = (long long)(Seconds(start, end) * 1e6);
         }
@@ -161,15 +200,18 @@ static long long RunOnce(const Case &run, DWORD *exitCode)
             EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
             if (search.Found)
                 break;
-            if (WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0)
+            if (WaitForEnd(process.hProcess, 1, memory, &peak))
                 break;
         }
         if (search.Found) {
             QueryPerformanceCounter(&end);
             result = (long long)(Seconds(start, end) * 1e6);
+            // The open window's memory: what it holds once shown.
+            if (memory)
+                WaitForEnd(process.hProcess, 500, memory, &peak);
             PostMessageA(search.Found, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
         }
-        if (WaitForSingleObject(process.hProcess, RunTimeoutMs) != WAIT_OBJECT_0)
+        if (!WaitForEnd(process.hProcess, RunTimeoutMs, 0, &peak))
             result = -1;
     }
     if (result < 0 && WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) {
@@ -179,29 +221,36 @@ static long long RunOnce(const Case &run, DWORD *exitCode)
     GetExitCodeProcess(process.hProcess, exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    if (memory && result >= 0)
+        result = (long long)peak;
     return result;
 }
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        fprintf(stderr, "usage: kst_bench PLAN ROUNDS RESULTS\n");
+    if (argc != 4 && !(argc == 5 && strcmp(argv[4], "memory") == 0)) {
+        fprintf(stderr, "usage: kst_bench PLAN ROUNDS RESULTS [memory]\n");
         return 2;
     }
+    int memory = argc == 5;
+    HWND desktopHolder =
+        CreateWindowExA(0, "STATIC", "kst_bench", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     std::vector<Case> cases = ReadPlan(argv[1]);
     int rounds = atoi(argv[2]);
     FILE *results = fopen(argv[3], "w");
     if (cases.empty() || rounds <= 0 || !results)
         return 2;
     for (int round = 0; round <= rounds; ++round) {
-        for (const Case &run : cases) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case &run = cases[round % 2 == 0 ? i : cases.size() - 1 - i];
             DWORD exitCode;
-            long long micros = RunOnce(run, &exitCode);
+            long long figure = RunOnce(run, memory, &exitCode);
             if (round > 0)
-                fprintf(results, "%s\t%d\t%lld\t%lu\n", run.Name.c_str(), round, micros, (unsigned long)exitCode);
+                fprintf(results, "%s\t%d\t%lld\t%lu\n", run.Name.c_str(), round, figure, (unsigned long)exitCode);
         }
         fflush(results);
     }
     fclose(results);
+    DestroyWindow(desktopHolder);
     return 0;
 }

@@ -1,8 +1,8 @@
-// What a "-filter" run cannot do without, done the shortest way: read
+// The floor of a "-filter" run: what such a run cannot do without, done the
+// shortest way. It starts with the program's application manifest, reads
 // "CurrentDriver" from the machine's settings key (which loads ADVAPI32),
-// ask the system's version, and make the helper driver's open sequence and
-// redirection request (Windows 2000/XP). It explains the "-filter" figure;
-// the floor that figure is held against stays the empty program.
+// asks the system's version, and makes the helper driver's open sequence
+// and redirection request (Windows 2000/XP).
 #include <windows.h>
 #include <direct.h>
 

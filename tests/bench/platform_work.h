@@ -1,11 +1,23 @@
 // The platform work that the program's runs cannot do without, shared by
-// the floors that must do it too: loading DirectDraw and looking up its
-// entry points, and the Direct3D 9 probe of adapter 0 (the object, the
-// identifier and the four windowed HAL checks).
+// the floors that must do it too, each done the shortest way: the
+// single-instance check and the hidden instance window, the settings reads
+// and writes, DirectDraw and the Direct3D 9 probe of adapter 0, the
+// listing of a directory for leftovers, the comparison of two files in the
+// program's pieces, and the helper driver's requests on Windows 2000/XP.
 #pragma once
 #include <windows.h>
 #include <d3d9.h>
+#include <direct.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include "activation/helper_client.h"
+
+static const char FloorSettingsKey[] = "Software\\Vantrel Software\\Kestrune";
+static const char FloorWriteKey[] = "Software\\Vantrel Software\\Kestrune Bench Floor";
+
+// The program's pieces (its copy and compare buffer).
+enum { FloorPieceSize = 32767 };
 
 static int LoadDirectDraw(HMODULE *module)
 {
@@ -45,4 +57,160 @@ static int ProbeAdapterZero()
     }
     FreeLibrary(library);
     return direct3D != nullptr && passed;
+}
+
+// The single-instance check every run but "-filter" makes (it connects the
+// process to the window system).
+static void FindInstanceWindow()
+{
+    FindWindowA("KSTCPL", "KSTCPL");
+}
+
+// The hidden window an interactive run keeps, of a class of its own.
+static HWND CreateInstanceWindow(HINSTANCE instance)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = "KSTFLOOR";
+    RegisterClassA(&windowClass);
+    return CreateWindowExA(WS_EX_TOOLWINDOW, "KSTFLOOR", "KSTFLOOR", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           instance, nullptr);
+}
+
+// The reads of a start-up: "InstallLocation" from the machine's key, then
+// the user's key (which does not exist) and the 22 values from the
+// machine's key.
+static void ReadSettings()
+{
+    static const struct {
+        const char *Name;
+        DWORD Size;
+    } Values[] = {
+        {"FirstTime", 4}, {"CurrentDriver", 4}, {"Rendering", 4}, {"Logging", 4}, {"DebugLevel", 4},
+        {"Multitexture", 4}, {"WaitForRetrace", 4}, {"FullscreenBlit", 4}, {"UseMipmaps", 4},
+        {"MessageBoxWarnings", 4}, {"PersistantDisplay", 4}, {"PersistantResources", 4}, {"FastFPU", 4},
+        {"HotKeySupport", 4}, {"MultiThreaded", 4}, {"AppCustomizations", 4}, {"SplashScreen", 4},
+        {"Adapter", 4}, {"TnL", 4}, {"Multisample", 4}, {"DDGuid", 16}, {"D3DGuid", 16}};
+    HKEY key;
+    char text[MAX_PATH];
+    DWORD size = sizeof text;
+    if (RegOpenKeyA(HKEY_LOCAL_MACHINE, FloorSettingsKey, &key) == ERROR_SUCCESS) {
+        RegQueryValueExA(key, "InstallLocation", nullptr, nullptr, reinterpret_cast<BYTE *>(text), &size);
+        RegCloseKey(key);
+    }
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, FloorSettingsKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
+        RegCloseKey(key);
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, FloorSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    for (const auto &value : Values) {
+        BYTE data[16];
+        DWORD length = value.Size;
+        RegQueryValueExA(key, value.Name, nullptr, nullptr, data, &length);
+    }
+    RegCloseKey(key);
+}
+
+// The writes of a save: 26 values to a key of the floor's own (so that it
+// never changes what the program reads), flushed, and the OpenGL driver
+// registration, a key created and one value written and flushed.
+static int WriteSettings()
+{
+    HKEY key;
+    DWORD disposition;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, FloorWriteKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) !=
+        ERROR_SUCCESS)
+        return 0;
+    static const char *const Numbers[] = {
+        "CurrentDriver", "Primary", "D3DHardware", "Logging", "DebugLevel", "Rendering", "FirstTime", "Multitexture",
+        "WaitForRetrace", "FullscreenBlit", "UseMipmaps", "MessageBoxWarnings", "PersistantDisplay",
+        "PersistantResources", "FastFPU", "HotKeySupport", "MultiThreaded", "AppCustomizations", "SplashScreen",
+        "Adapter", "TnL", "Multisample"};
+    static const char Name[] = "NVIDIA GeForce GTX 470 (DX9) ";
+    static const BYTE Guid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    int ok = 1;
+    DWORD value = 1;
+    for (const char *number : Numbers)
+        ok &= RegSetValueExA(key, number, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), 4) == ERROR_SUCCESS;
+    ok &= RegSetValueExA(key, "DDGuid", 0, REG_BINARY, Guid, sizeof Guid) == ERROR_SUCCESS;
+    ok &= RegSetValueExA(key, "D3DGuid", 0, REG_BINARY, Guid, sizeof Guid) == ERROR_SUCCESS;
+    ok &= RegSetValueExA(key, "DDName", 0, REG_SZ, reinterpret_cast<const BYTE *>(Name), sizeof Name - 1) ==
+          ERROR_SUCCESS;
+    ok &= RegSetValueExA(key, "D3DName", 0, REG_SZ, reinterpret_cast<const BYTE *>(Name), sizeof Name - 1) ==
+          ERROR_SUCCESS;
+    RegFlushKey(key);
+    RegCloseKey(key);
+    HKEY drivers;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Vantrel Software\\Kestrune Bench Floor\\OpenGLDrivers", 0,
+                        nullptr, 0, KEY_WRITE, nullptr, &drivers, &disposition) != ERROR_SUCCESS)
+        return 0;
+    ok &= RegSetValueExA(drivers, "Kestrune", 0, REG_SZ, reinterpret_cast<const BYTE *>("opengl32.dll"), 12) ==
+          ERROR_SUCCESS;
+    RegFlushKey(drivers);
+    RegCloseKey(drivers);
+    return ok;
+}
+
+// The listing a switch makes of the destination's directory for the
+// names of its own leftovers.
+static int ListLeftovers(const char *directory)
+{
+    char pattern[MAX_PATH];
+    lstrcpynA(pattern, directory, MAX_PATH - 6);
+    lstrcatA(pattern, "~kst*");
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        while (FindNextFileA(search, &found)) {
+        }
+        FindClose(search);
+    }
+    return 1;
+}
+
+// Both files read side by side in the program's pieces (ReadFile) and each
+// pair compared (memcmp), ending at the first difference: 1 when they hold
+// the same bytes.
+static int CompareInPieces(const char *pathA, const char *pathB)
+{
+    HANDLE a = CreateFileA(pathA, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE b = CreateFileA(pathB, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char *buffer = static_cast<char *>(malloc(2 * FloorPieceSize));
+    int same = a != INVALID_HANDLE_VALUE && b != INVALID_HANDLE_VALUE && buffer &&
+               GetFileSize(a, nullptr) == GetFileSize(b, nullptr);
+    for (DWORD gotA = 1, gotB; same && gotA > 0;)
+        same = ReadFile(a, buffer, FloorPieceSize, &gotA, nullptr) &&
+               ReadFile(b, buffer + FloorPieceSize, FloorPieceSize, &gotB, nullptr) && gotA == gotB &&
+               memcmp(buffer, buffer + FloorPieceSize, gotA) == 0;
+    free(buffer);
+    if (a != INVALID_HANDLE_VALUE)
+        CloseHandle(a);
+    if (b != INVALID_HANDLE_VALUE)
+        CloseHandle(b);
+    return same;
+}
+
+// The helper driver's open sequence and redirection request, on the NT
+// family only: the device, its version, the current directory, the start
+// request and the redirection on.
+static int HelperRequests()
+{
+    OSVERSIONINFOA version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    GetVersionExA(&version);
+    if (version.dwPlatformId != VER_PLATFORM_WIN32_NT)
+        return 1;
+    HANDLE device = CreateFileA("\\\\.\\OVHELP", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (device == INVALID_HANDLE_VALUE)
+        return 0;
+    const DWORD codes[] = {HelperVersionQuery, HelperSetCurrentDir, HelperStart, HelperRedirectOn};
+    char directory[256];
+    for (DWORD code : codes) {
+        const char *address = code == HelperSetCurrentDir ? _getcwd(directory, sizeof directory) : nullptr;
+        DWORD result = 0, returned = 0;
+        DeviceIoControl(device, code, &address, sizeof address, &result, sizeof result, &returned, nullptr);
+    }
+    CloseHandle(device);
+    return 1;
 }

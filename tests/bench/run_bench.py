@@ -4,14 +4,18 @@
 Run through scripts/bench, which builds everything first. Every figure is the
 median of repeated whole-process runs, timed from inside Wine by kst_bench.exe
 (tests/bench/bench_runner.cpp); each program and its floor run in the same
-rounds, one after the other, so that both see the same machine. The ratio is
-program / floor.
+rounds, one right after the other, each first in every other round, so that
+both see the same machine. The ratio is program / floor, with a 95% interval
+from a bootstrap over the rounds; a target is met only when the whole
+interval lies at or below it, missed when it lies wholly above it, and
+undecided otherwise.
 """
 import argparse
 import datetime
 import os
 import platform
 import random
+import math
 import shlex
 import shutil
 import statistics
@@ -31,17 +35,18 @@ FLOOR_SHEET_TITLE = 'Floor Sheet'
 
 MIB = 1024 * 1024
 FILE_SIZES_MIB = (1, 8, 32)
-FILE_STEPS = ('switch', 'copyfile', 'safecopy', 'compare', 'readboth', 'readpieces', 'readcompare')
+FILE_STEPS = ('switch', 'safeswitch', 'safecopy', 'compare', 'readcompare')
 DX9_VARIANT_BYTES = 1 * MIB  # the variant that the -dx9 runs find in place
 
 # Targets: the highest ratio to the floor that counts as met.
 TARGETS = {
-    'filter': 1.15,
-    'dx9': 1.15,
-    'switch': 1.25,
-    'compare': 1.25,
-    'window': 1.2,
+    'filter': 1.05,
+    'dx9': 1.10,
+    'window': 1.05,
+    'switch': 1.10,
+    'compare': 1.10,
 }
+BOOTSTRAP_RESAMPLES = 4000
 SIZE_TARGET_BYTES = 128 * 1024
 
 
@@ -49,12 +54,43 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
+def pin_to_one_cpu():
+    """Keeps the benchmark's whole Wine world on one processor.
+
+    Every Win32 call that reaches the wineserver wakes it and waits for its
+    answer. On a machine of many processors a new process and the server
+    often run on different ones, and each such wake-up then costs far more:
+    runs of the same program were seen to take either 25 or 45-70 ms by that
+    alone, program and floor alike, unpaired within a round. On one
+    processor shared by the server, Wine's services and desktop, the runner
+    and every program it starts, the spread is a few milliseconds. Children
+    inherit the setting, so it is made before anything of Wine starts."""
+    cpus = sorted(os.sched_getaffinity(0))
+    os.sched_setaffinity(0, {cpus[-1]})
+    return cpus[-1]
+
+
+def bench_home():
+    """Where the benchmark's prefix lives: in memory (/dev/shm) when the
+    machine has it, so that the file steps read and write the page cache
+    alone and a flush to the disk costs what the file system's own work
+    costs, not what the disk happens to be doing; else in the build."""
+    shm = '/dev/shm'
+    if os.path.isdir(shm) and os.access(shm, os.W_OK):
+        return os.path.join(shm, 'kestrune-bench-%d' % os.getuid())
+    return BUILD
+
+
 def wine_environment():
-    """The environment of the benchmark's own prefix, server and display."""
+    """The environment of the benchmark's own prefix, server and display,
+    started afresh on the processor the benchmark keeps to."""
     env = dict(os.environ)
-    env['KESTRUNE_WINEPREFIX'] = os.path.join(BUILD, 'bench-prefix')
-    env['KESTRUNE_STATE'] = os.path.join(BUILD, 'bench-state')
+    home = bench_home()
+    os.makedirs(home, exist_ok=True)
+    env['KESTRUNE_WINEPREFIX'] = os.path.join(home, 'bench-prefix')
+    env['KESTRUNE_STATE'] = os.path.join(home, 'bench-state')
     env.pop('KESTRUNE_HOST_DISPLAY', None)
+    subprocess.run([WINE_RUN, '--stop'], env=env, check=False, capture_output=True)
     out = subprocess.run([WINE_RUN, '--env'], env=env, check=True, capture_output=True, text=True).stdout
     # "export A='x' B=y ..."
     for item in shlex.split(out)[1:]:
@@ -118,95 +154,96 @@ def set_version(env, program, version):
 
 
 def plan_cases():
-    """(name, Windows version, window title, preparation, command line), in run order."""
+    """(name, Windows version, window title, preparation, command line), in run order.
+
+    A program and its floor stand one right after the other; the runner
+    takes the plan backwards in every other round, so that each of the two
+    runs first in half the rounds."""
+    floor_files = '"' + INSTALL_W + 'opengl32.dx9" C:\\windows\\system\\opengl32.dll'
     # The short runs come three times a round, for a steadier median.
     cases = [
         ('filter', 'winxp', '-', '-', KESTRUNE_W + ' -filter'),
+        ('filter-floor', 'winxp', '-', '-', BENCH_W + 'bench_filter_floor.exe'),
         ('empty', 'winxp', '-', '-', BENCH_W + 'bench_empty.exe'),
-        ('filter-work-floor', 'winxp', '-', '-', BENCH_W + 'bench_filter_floor.exe'),
     ] * 3 + [
         ('dx9', 'win98', '-', '-', KESTRUNE_W + ' -dx9'),
-        ('dx9-floor', 'win98', '-', '-', BENCH_W + 'bench_dx9_floor.exe "' + INSTALL_W +
-         'opengl32.dx9" C:\\windows\\system\\opengl32.dll'),
+        ('dx9-floor', 'win98', '-', '-', BENCH_W + 'bench_dx9_floor.exe ' + floor_files),
         ('window', 'winxp', SHEET_TITLE, '-', KESTRUNE_W),
-        ('window-floor', 'winxp', FLOOR_SHEET_TITLE, '-', BENCH_W + 'bench_sheet_floor.exe'),
-        ('window-probe-floor', 'winxp', FLOOR_SHEET_TITLE, '-', BENCH_W + 'bench_sheet_floor.exe -probe'),
+        ('window-floor', 'winxp', FLOOR_SHEET_TITLE, '-', BENCH_W + 'bench_sheet_floor.exe -probe'),
+        ('sheet', 'winxp', FLOOR_SHEET_TITLE, '-', BENCH_W + 'bench_sheet_floor.exe'),
     ]
     for size in FILE_SIZES_MIB:
         files = BENCH_W + 'files\\%d\\' % size
         restore = 'copy:' + files + 'previous.dll|' + files + 'system\\opengl32.dll'
         steps = BENCH_W + 'bench_files.exe '
+        dll = '%sopengl32.dx9 %ssystem\\opengl32.dll' % (files, files)
+        pair = '%sa.bin %sb.bin' % (files, files)
         cases += [
-            ('switch-%d' % size, 'win98', '-', restore,
-             steps + 'switch %s %ssystem\\ %sswitch.txt' % (files, files, files)),
-            ('copyfile-%d' % size, 'win98', '-', restore,
-             steps + 'copyfile %sopengl32.dx9 %ssystem\\opengl32.dll %scopyfile.txt' % (files, files, files)),
-            ('safecopy-%d' % size, 'win98', '-', restore,
-             steps + 'safecopy %sopengl32.dx9 %ssystem\\opengl32.dll %ssafecopy.txt' % (files, files, files)),
-            ('compare-%d' % size, 'win98', '-', '-',
-             steps + 'compare %sa.bin %sb.bin %scompare.txt' % (files, files, files)),
-            ('readboth-%d' % size, 'win98', '-', '-',
-             steps + 'readboth %sa.bin %sb.bin %sreadboth.txt' % (files, files, files)),
-            ('readpieces-%d' % size, 'win98', '-', '-',
-             steps + 'readpieces %sa.bin %sb.bin %sreadpieces.txt' % (files, files, files)),
-            ('readcompare-%d' % size, 'win98', '-', '-',
-             steps + 'readcompare %sa.bin %sb.bin %sreadcompare.txt' % (files, files, files)),
+            ('switch-%d' % size, 'win98', '-', restore, steps + 'switch %s %ssystem\\ %sswitch.txt' % (files, files, files)),
+            ('safeswitch-%d' % size, 'win98', '-', restore, steps + 'safeswitch %s %ssafeswitch.txt' % (dll, files)),
+            ('safecopy-%d' % size, 'win98', '-', restore, steps + 'safecopy %s %ssafecopy.txt' % (dll, files)),
+            ('compare-%d' % size, 'win98', '-', '-', steps + 'compare %s %scompare.txt' % (pair, files)),
+            ('readcompare-%d' % size, 'win98', '-', '-', steps + 'readcompare %s %sreadcompare.txt' % (pair, files)),
         ]
     return cases
 
 
-def run_rounds(env, bench, rounds):
-    cases = plan_cases()
-    plan = os.path.join(bench, 'plan.txt')
-    with open(plan, 'w') as file:
+MEMORY_CASES = ('dx9', 'dx9-floor', 'window', 'window-floor')
+
+
+def write_plan(bench, name, cases):
+    with open(os.path.join(bench, name), 'w') as file:
         for case in cases:
             file.write('\t'.join(case) + '\n')
-    results = os.path.join(bench, 'results.txt')
+
+
+def read_results(path):
+    """{case: {round: [figure, ...]}} and the runs that failed."""
+    figures, failures = {}, []
+    with open(path) as file:
+        for line in file:
+            name, round_number, figure, exit_code = line.rstrip('\n').split('\t')
+            if int(figure) < 0 or int(exit_code) != 0:
+                failures.append('%s, round %s: figure %s, exit code %s' % (name, round_number, figure, exit_code))
+            else:
+                figures.setdefault(name, {}).setdefault(int(round_number), []).append(int(figure))
+    return figures, failures
+
+
+def run_rounds(env, bench, rounds):
+    cases = plan_cases()
+    write_plan(bench, 'plan.txt', cases)
     log('Timing %d cases, %d rounds after one warm-up round...' % (len(cases), rounds))
     started = time.monotonic()
     subprocess.run(['wine', BENCH_W + 'kst_bench.exe', BENCH_W + 'plan.txt', str(rounds), BENCH_W + 'results.txt'],
                    env=env, cwd=bench, check=True, stdin=subprocess.DEVNULL)
     log('... done in %.0f s' % (time.monotonic() - started))
-    times = {name: [] for name, *_ in cases}
-    failures = []
-    with open(results) as file:
-        for line in file:
-            name, round_number, micros, exit_code = line.rstrip('\n').split('\t')
-            if int(micros) < 0 or int(exit_code) != 0:
-                failures.append('%s, round %s: time %s, exit code %s' % (name, round_number, micros, exit_code))
-            else:
-                times[name].append(int(micros) / 1000.0)
+    figures, failures = read_results(os.path.join(bench, 'results.txt'))
     if failures:
         raise SystemExit('scripts/bench: runs failed:\n  ' + '\n  '.join(failures))
+    times = {name: {r: [v / 1000.0 for v in values] for r, values in per_round.items()}
+             for name, per_round in figures.items()}
+    # The steps' own times, one line a run in run order, the warm-up first.
     steps = {}
     for size in FILE_SIZES_MIB:
         for step in FILE_STEPS:
             with open(os.path.join(bench, 'files', str(size), step + '.txt')) as file:
                 values = [int(line) / 1000.0 for line in file if line.strip()]
-            steps['%s-%d' % (step, size)] = values[1:]  # the first is the warm-up round's
+            steps['%s-%d' % (step, size)] = {r: [v] for r, v in enumerate(values) if r > 0}
     return times, steps
 
 
-def peak_memory(env, install, bench, runs):
-    """The peak resident size (MiB) of each run of a silent "-dx9" and of its floor, as the kernel saw it."""
-    set_version(env, 'Kestrune.exe', 'win98')
-    set_version(env, 'bench_dx9_floor.exe', 'win98')
-    commands = {
-        'dx9': ([INSTALL_W + 'Kestrune.exe', '-dx9'], install),
-        'dx9-floor': ([BENCH_W + 'bench_dx9_floor.exe', INSTALL_W + 'opengl32.dx9',
-                       'C:\\windows\\system\\opengl32.dll'], bench),
-    }
-    peaks = {name: [] for name in commands}
-    for _ in range(runs):
-        for name, (args, cwd) in commands.items():
-            process = subprocess.Popen(['wine', *args], env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            _, status, usage = os.wait4(process.pid, 0)
-            process.returncode = os.waitstatus_to_exitcode(status)
-            if process.returncode != 0:
-                raise SystemExit('scripts/bench: %s ended with %d while measuring memory' % (name, process.returncode))
-            peaks[name].append(usage.ru_maxrss / 1024.0)
-    return peaks
+def run_memory(env, bench, rounds):
+    """Peak committed private memory (KiB) of each run of the memory cases."""
+    cases = [case for case in plan_cases() if case[0] in MEMORY_CASES]
+    write_plan(bench, 'memory-plan.txt', cases)
+    subprocess.run(['wine', BENCH_W + 'kst_bench.exe', BENCH_W + 'memory-plan.txt', str(rounds),
+                    BENCH_W + 'memory.txt', 'memory'], env=env, cwd=bench, check=True, stdin=subprocess.DEVNULL)
+    figures, failures = read_results(os.path.join(bench, 'memory.txt'))
+    if failures:
+        raise SystemExit('scripts/bench: memory runs failed:\n  ' + '\n  '.join(failures))
+    return {name: {r: [v / 1024.0 for v in values] for r, values in per_round.items()}
+            for name, per_round in figures.items()}
 
 
 def image_size():
@@ -221,17 +258,34 @@ def image_size():
     return size, resources
 
 
-def median(values):
-    return statistics.median(values)
+def flat(per_round, rounds=None):
+    return [v for r in (rounds if rounds is not None else sorted(per_round)) for v in per_round[r]]
 
 
-def spread(values):
-    quartiles = statistics.quantiles(values, n=4)
-    return '%.1f–%.1f' % (quartiles[0], quartiles[2])
+def median(per_round):
+    return statistics.median(flat(per_round))
 
 
-def verdict(ratio, target):
-    return 'met' if ratio <= target else '**missed**'
+def ratio_with_interval(program, floor):
+    """The ratio of the medians and its 95% interval: a bootstrap that draws
+    whole rounds, so that a program and its floor stay paired."""
+    rounds = sorted(set(program) & set(floor))
+    point = statistics.median(flat(program, rounds)) / statistics.median(flat(floor, rounds))
+    rng = random.Random(20261218)
+    draws = []
+    for _ in range(BOOTSTRAP_RESAMPLES):
+        pick = [rounds[rng.randrange(len(rounds))] for _ in rounds]
+        draws.append(statistics.median(flat(program, pick)) / statistics.median(flat(floor, pick)))
+    draws.sort()
+    return point, draws[int(0.025 * len(draws))], draws[int(math.ceil(0.975 * len(draws))) - 1]
+
+
+def verdict(low, high, target):
+    if high <= target:
+        return 'met'
+    if low > target:
+        return '**missed**'
+    return 'undecided'
 
 
 def machine_facts():
@@ -248,10 +302,20 @@ def machine_facts():
     return os.cpu_count(), cpu, wine_version, platform.release()
 
 
-def report(times, steps, peaks, image_bytes, resources, rounds, command):
+def report(times, steps, memory, image_bytes, resources, rounds, memory_rounds, command, cpu_used):
     lines = []
     add = lines.append
     cores, cpu, wine_version, kernel = machine_facts()
+    verdicts = []
+
+    def ratio_cell(program, floor, target=None, key=None):
+        point, low, high = ratio_with_interval(program, floor)
+        if target is None:
+            return '%.2f (%.2f–%.2f)' % (point, low, high)
+        result = verdict(low, high, target)
+        verdicts.append((key, result))
+        return '%.2f (%.2f–%.2f) | ≤ %.2f | %s' % (point, low, high, target, result)
+
     add('# Benchmarks')
     add('')
     add('Kestrune.exe measured against floors of its own under Wine, on this machine:')
@@ -259,124 +323,109 @@ def report(times, steps, peaks, image_bytes, resources, rounds, command):
     add('| | |')
     add('|---|---|')
     add('| date | %s |' % datetime.date.today().isoformat())
-    add('| cores (`nproc`) | %d |' % cores)
+    add('| cores (`nproc`) | %d, of which the benchmark keeps to one (processor %d) |' % (cores, cpu_used))
     add('| processor | %s |' % (cpu or 'unknown'))
     add('| Wine | %s (32-bit prefix, Xvfb display, llvmpipe) |' % wine_version)
     add('| Linux | %s |' % kernel)
     add('| command | `%s` |' % command)
-    add('| rounds | %d per case, after one warm-up round |' % rounds)
+    add('| rounds | %d per case (the short runs three times a round), after one warm-up round; memory: %d |' % (
+        rounds, memory_rounds))
     add('')
-    add('Each figure is the median of whole-process runs in milliseconds, from '
-        'CreateProcessA to the end of the process (or to its visible window), timed by '
-        '`kst_bench.exe` inside Wine; p25–p75 gives the middle half of the runs. A program '
-        'and its floor run in the same rounds, one right after the other. The ratio is '
-        'program / floor. The floors are under `tests/bench/`, linked as Kestrune.exe is.')
+    add('Each figure is the median of whole-process runs in milliseconds, from CreateProcessA to the end of the '
+        'process (or to its visible window), timed by `kst_bench.exe` inside Wine; a step figure is the time of '
+        'the step alone, measured inside its process. A program and its floor run in the same rounds, one right '
+        'after the other, each of them first in every other round. The ratio is program / floor; the interval '
+        'after it is a 95%% bootstrap interval over the rounds (%d draws of whole rounds, so that the pairs stay '
+        'together). A target is **met** only when the whole interval lies at or below it, **missed** when it '
+        'lies wholly above it, and undecided otherwise. The floors are under `tests/bench/`, linked as '
+        'Kestrune.exe is.' % BOOTSTRAP_RESAMPLES)
+    add('')
+    add('The benchmark keeps the wineserver, Wine\'s own services and desktop, the runner and every program it '
+        'starts on one processor, and the runner holds a hidden window for the whole benchmark. Every Win32 call '
+        'that reaches the wineserver wakes it; on this machine of many processors a process and the server '
+        'often ran on different ones, and the wake-ups then cost far more: the same program took either about '
+        '25 ms or 45–70 ms to start and end, program and floor alike and unpaired within a round, which decided '
+        'verdicts by chance. On one processor the spread of such a run is a few milliseconds. The window keeps '
+        'Wine\'s desktop process alive, which otherwise ends when no program uses the desktop and starts again '
+        'inside the next run that does.')
     add('')
     add('## Runs against their floors')
     add('')
-    add('| Run | Program ms (p25–p75) | Floor | Floor ms (p25–p75) | Ratio | Target | |')
+    add('| Run | Program ms | Floor | Floor ms | Ratio (95% interval) | Target | |')
     add('|---|---|---|---|---|---|---|')
     rows = [
-        ('"-filter" (Windows XP)', 'filter', 'empty Win32 program', 'empty', 'filter'),
-        ('silent "-dx9", DLL in place (Windows 98)', 'dx9', 'DirectDraw, Direct3D 9 probe of adapter 0, '
-         'file comparison, 26 values', 'dx9-floor', 'dx9'),
-        ('start to visible window (Windows XP)', 'window', 'three-page property sheet', 'window-floor', 'window'),
+        ('"-filter" (Windows XP)', 'filter', 'reading "CurrentDriver" and the helper driver\'s requests '
+         '(`bench_filter_floor.exe`)', 'filter-floor', 'filter'),
+        ('silent "-dx9", DLL in place (Windows 98)', 'dx9', 'the platform work of such a run '
+         '(`bench_dx9_floor.exe`, below)', 'dx9-floor', 'dx9'),
+        ('start to visible window (Windows XP)', 'window', 'a three-page sheet after the same platform work '
+         '(`bench_sheet_floor.exe -probe`, below)', 'window-floor', 'window'),
     ]
     for label, program, floor_label, floor, target in rows:
-        ratio = median(times[program]) / median(times[floor])
-        add('| %s | %.1f (%s) | %s | %.1f (%s) | %.2f | ≤ %.2f | %s |' % (
-            label, median(times[program]), spread(times[program]), floor_label, median(times[floor]),
-            spread(times[floor]), ratio, TARGETS[target], verdict(ratio, TARGETS[target])))
+        add('| %s | %.1f | %s | %.1f | %s |' % (label, median(times[program]), floor_label, median(times[floor]),
+                                             ratio_cell(times[program], times[floor], TARGETS[target], label)))
+    for size in FILE_SIZES_MIB:
+        key = 'switch-%d' % size
+        add('| DLL switch of %d MiB, the step (Windows 98) | %.2f | the platform\'s comparison and safe copy | '
+            '%.2f | %s |' % (size, median(steps[key]), median(steps['safeswitch-%d' % size]),
+                             ratio_cell(steps[key], steps['safeswitch-%d' % size], TARGETS['switch'],
+                                        'switch %d MiB' % size)))
+    for size in FILE_SIZES_MIB:
+        key = 'compare-%d' % size
+        add('| comparison of two equal %d MiB files, the step | %.2f | ReadFile and memcmp in the same pieces | '
+            '%.2f | %s |' % (size, median(steps[key]), median(steps['readcompare-%d' % size]),
+                             ratio_cell(steps[key], steps['readcompare-%d' % size], TARGETS['compare'],
+                                        'comparison %d MiB' % size)))
     add('')
-    add('What a "-filter" run cannot leave out, under Wine: reading "CurrentDriver" from the '
-        'registry loads ADVAPI32 (with the libraries it brings), and on Windows XP the helper '
-        'driver\'s open sequence and redirection request each make a round trip to the driver. '
-        'A program that does only that (`bench_filter_floor.exe`) takes %.1f ms (p25–p75 %s), '
-        '%.2f times the empty program; Kestrune.exe\'s ratio to it is %.2f.' % (
-            median(times['filter-work-floor']), spread(times['filter-work-floor']),
-            median(times['filter-work-floor']) / median(times['empty']),
-            median(times['filter']) / median(times['filter-work-floor'])))
+    add('Second figures, with no target:')
     add('')
-    probe_ratio = median(times['window']) / median(times['window-probe-floor'])
-    add('Where the time to the window goes: before its window an interactive run must load '
-        'DirectDraw and probe Direct3D 9 (the saved variant here is DirectX 9), and under Wine '
-        'Direct3DCreate9 alone sets up an OpenGL context on llvmpipe. The same three-page '
-        'sheet with that platform work done first (`bench_sheet_floor.exe -probe`) takes '
-        '%.1f ms (p25–p75 %s), the sheet alone %.1f ms: Kestrune.exe\'s ratio to that floor '
-        'is %.2f.' % (median(times['window-probe-floor']), spread(times['window-probe-floor']),
-                      median(times['window-floor']), probe_ratio))
-    add('')
-    add('## File steps: the DLL switch and the comparison')
-    add('')
-    add('`bench_files.exe` runs one step per process. The DLL switch is the program\'s own '
-        '`ActivateDriver(DRIVER_DX9)` with Windows 98 emulated: it compares, then copies '
-        'into a new file beside "opengl32.dll" and puts that in place of the previous DLL, '
-        'which every run starts from (restored before the run, outside the time). Its floor '
-        'is CopyFileA of the same file over the same previous DLL. The comparison is '
-        '`FilesMatch` of two equal files; its floor reads both once (ReadFile, 64 KiB at a '
-        'time). "Process" is the whole-process time, "step" the time of the step alone, '
-        'measured inside the process.')
-    add('')
-
-    def file_table(program, floor, platform, program_label, floor_label, platform_label):
-        add('| Size | %s: process ms | %s: process ms | Ratio | %s: step ms | %s: step ms | Step ratio | %s: step ms | Step ratio to it |' % (
-            program_label, floor_label, program_label, floor_label, platform_label))
-        add('|---|---|---|---|---|---|---|---|---|')
-        for size in FILE_SIZES_MIB:
-            p, f, q = ('%s-%d' % (name, size) for name in (program, floor, platform))
-            add('| %d MiB | %.1f | %.1f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |' % (
-                size, median(times[p]), median(times[f]), median(times[p]) / median(times[f]),
-                median(steps[p]), median(steps[f]), median(steps[p]) / median(steps[f]),
-                median(steps[q]), median(steps[p]) / median(steps[q])))
-        add('')
-
-    file_table('switch', 'copyfile', 'safecopy', 'Switch', 'CopyFileA', 'Safe copy by the platform')
-    add('"Safe copy by the platform" is CopyFileA into a new file beside the destination, then '
-        'MoveFileA of the old file aside, of the new one into place, and DeleteFileA of the old '
-        'one: the platform\'s part of a switch that never leaves a cut "opengl32.dll" behind.')
-    add('')
-    file_table('compare', 'readboth', 'readcompare', 'FilesMatch', 'Read both', 'ReadFile and memcmp in pieces')
-    add('"ReadFile and memcmp in pieces" reads both files side by side in 32767-byte pieces (the '
-        'program\'s buffer) and compares each pair with memcmp: the platform\'s part of a '
-        'byte-for-byte comparison. Only reading in such pieces, without memcmp, takes %s ms at '
-        '1, 8 and 32 MiB (64 KiB at a time: %s ms).' % (
-            ', '.join('%.2f' % median(steps['readpieces-%d' % size]) for size in FILE_SIZES_MIB),
-            ', '.join('%.2f' % median(steps['readboth-%d' % size]) for size in FILE_SIZES_MIB)))
-    add('')
-    for step, floor, target, label in (('switch', 'copyfile', 'switch', 'The DLL switch'),
-                                       ('compare', 'readboth', 'compare', 'The comparison')):
-        process_ratio = median(times['%s-8' % step]) / median(times['%s-8' % floor])
-        step_ratio = median(steps['%s-8' % step]) / median(steps['%s-8' % floor])
-        add('- %s of 8 MiB: whole-process ratio %.2f (target ≤ %.2f: %s); the step alone %.2f (%s).' % (
-            label, process_ratio, TARGETS[target], verdict(process_ratio, TARGETS[target]), step_ratio,
-            verdict(step_ratio, TARGETS[target])))
-    add('')
-    safe_share = median(steps['safecopy-8']) / median(steps['copyfile-8'])
-    add('Where the steps\' time goes, at 8 MiB: a switch that never leaves a cut DLL behind '
-        'costs the platform itself %.2f times a CopyFileA over the old file (it writes a new '
-        'file and deletes the old one instead of overwriting it); the program\'s switch takes '
-        '%.2f times that: %.1f ms more for its comparison of the two DLLs and its checks '
-        'at this size (%.1f ms at 1 MiB, %.1f ms at 32 MiB). A byte-for-byte '
-        'comparison costs the platform itself %.2f times reading both files (memcmp touches '
-        'every byte again); `FilesMatch`, streaming through the C library, takes %.2f times '
-        'that.' % (
-            safe_share, median(steps['switch-8']) / median(steps['safecopy-8']),
-            median(steps['switch-8']) - median(steps['safecopy-8']),
-            median(steps['switch-1']) - median(steps['safecopy-1']),
-            median(steps['switch-32']) - median(steps['safecopy-32']),
-            median(steps['readcompare-8']) / median(steps['readboth-8']),
-            median(steps['compare-8']) / median(steps['readcompare-8'])))
-    add('')
-    add('Cost per MiB of the step alone (milliseconds), between the sizes measured; a linear '
-        'cost gives about the same figure in both columns:')
-    add('')
-    add('| Step | 1 → 8 MiB | 8 → 32 MiB |')
+    add('| Run | Against | Ratio (95% interval) |')
     add('|---|---|---|')
-    for step, label in (('switch', 'DLL switch'), ('copyfile', 'CopyFileA'), ('safecopy', 'safe copy by the platform'),
-                        ('compare', 'FilesMatch'), ('readboth', 'read both'),
-                        ('readcompare', 'ReadFile and memcmp in pieces')):
+    add('| "-filter" | an empty Win32 program (%.1f ms) | %s |' % (
+        median(times['empty']), ratio_cell(times['filter'], times['empty'])))
+    add('| the floor of "-filter" | an empty Win32 program | %s |' % ratio_cell(times['filter-floor'], times['empty']))
+    add('| start to visible window | the same three-page sheet alone (%.1f ms) | %s |' % (
+        median(times['sheet']), ratio_cell(times['window'], times['sheet'])))
+    for size in FILE_SIZES_MIB:
+        add('| DLL switch of %d MiB, the whole process | the platform\'s comparison and safe copy, whole process | %s |' % (
+            size, ratio_cell(times['switch-%d' % size], times['safeswitch-%d' % size])))
+    for size in FILE_SIZES_MIB:
+        add('| comparison of %d MiB, the whole process | ReadFile and memcmp, whole process | %s |' % (
+            size, ratio_cell(times['compare-%d' % size], times['readcompare-%d' % size])))
+    add('')
+    add('What each floor does, the platform work that its run cannot leave out, done the shortest way:')
+    add('')
+    add('- `bench_filter_floor.exe`: reads "CurrentDriver" from the machine\'s settings key (which loads '
+        'ADVAPI32), asks the system\'s version, and makes the helper driver\'s open sequence and redirection '
+        'request on Windows 2000/XP.')
+    add('- `bench_dx9_floor.exe`: the single-instance check (FindWindowA, which connects the process to the '
+        'window system), DirectDraw and its four entry points, the settings reads ("InstallLocation", the '
+        'user\'s key, 22 values), Direct3D 9 with adapter 0\'s identifier and the four windowed HAL checks, the '
+        'listing of the system directory for leftovers, the comparison of the variant with the DLL in place in '
+        '32767-byte pieces (they are equal, so both are read whole), and the save: 26 values and the OpenGL '
+        'driver registration, each key flushed (RegFlushKey), to keys of its own.')
+    add('- `bench_sheet_floor.exe -probe`: the same single-instance check, the hidden instance window, '
+        'DirectDraw, the settings reads, the Direct3D 9 probe, the listing of the product directory and the '
+        'comparison of the DLL in place, and the helper driver\'s requests, then a minimal three-page sheet.')
+    add('- The switch\'s floor: the two files compared in 32767-byte pieces (they differ, so the comparison ends '
+        'at the first piece), the listing of the destination\'s directory for leftovers, then the platform\'s '
+        'safe copy: CopyFileA into a new file beside the DLL, FlushFileBuffers on it (the switch writes its new '
+        'file through to the disk before it replaces the old one), MoveFileA of the old DLL aside and of the new '
+        'one into place, DeleteFileA of the old one.')
+    add('')
+    add('## The file steps by size')
+    add('')
+    add('Step times in milliseconds, and the cost per MiB between the sizes measured; a linear cost gives about '
+        'the same figure in both of the last columns.')
+    add('')
+    add('| Step | 1 MiB | 8 MiB | 32 MiB | per MiB, 1 → 8 | per MiB, 8 → 32 |')
+    add('|---|---|---|---|---|---|')
+    for step, label in (('switch', 'the program\'s DLL switch'), ('safeswitch', 'its floor'),
+                        ('safecopy', 'the platform\'s safe copy alone'),
+                        ('compare', 'FilesMatch'), ('readcompare', 'ReadFile and memcmp in pieces')):
         one, eight, thirty_two = (median(steps['%s-%d' % (step, size)]) for size in FILE_SIZES_MIB)
-        add('| %s | %.3f | %.3f |' % (label, (eight - one) / 7, (thirty_two - eight) / 24))
+        add('| %s | %.2f | %.2f | %.2f | %.3f | %.3f |' % (label, one, eight, thirty_two, (eight - one) / 7,
+                                                         (thirty_two - eight) / 24))
     add('')
     add('## Size and memory')
     add('')
@@ -385,36 +434,50 @@ def report(times, steps, peaks, image_bytes, resources, rounds, command):
     add('| file size | %d bytes (%.1f KiB), of which resources %.1f KiB | ≤ 128 KiB | %s |' % (
         image_bytes, image_bytes / 1024.0, resources / 1024.0,
         'met' if image_bytes <= SIZE_TARGET_BYTES else '**missed**'))
-    ratio = median(peaks['dx9']) / median(peaks['dx9-floor'])
-    add('| peak resident memory of a silent "-dx9" run | %.1f MiB; floor %.1f MiB; ratio %.2f | (reported) | |' % (
-        median(peaks['dx9']), median(peaks['dx9-floor']), ratio))
     add('')
-    add('The peak resident size is the kernel\'s maximum resident set of the Wine process '
-        '(`wait4`, median of %d runs each), Wine\'s own libraries included.' % len(peaks['dx9']))
+    add('| Peak committed private memory | Program KiB | Floor KiB | Difference KiB | Ratio (95% interval) |')
+    add('|---|---|---|---|---|')
+    for label, program, floor in (('silent "-dx9" (Windows 98)', 'dx9', 'dx9-floor'),
+                                  ('the open window (Windows XP)', 'window', 'window-floor')):
+        add('| %s | %.0f | %.0f | %.0f | %s |' % (label, median(memory[program]), median(memory[floor]),
+                                                 median(memory[program]) - median(memory[floor]),
+                                                 ratio_cell(memory[program], memory[floor])))
     add('')
-    return '\n'.join(lines)
+    add('The peak of a process\'s committed private memory is its PeakPagefileUsage (GetProcessMemoryInfo), asked '
+        'of the running process every millisecond by the runner (a process that has ended no longer answers); '
+        'for the window, until half a second after it shows. It counts what the process itself allocated, Wine\'s '
+        'libraries and DirectX included, and none of the shared images: the floors do the same platform work, so '
+        'the difference is what the program adds.')
+    add('')
+    return '\n'.join(lines), verdicts
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--rounds', type=int, default=21, help='timed runs of each case (default 21)')
-    parser.add_argument('--memory-runs', type=int, default=5, help='runs for the peak memory (default 5)')
+    parser.add_argument('--rounds', type=int, default=31, help='rounds of every case (default 31)')
+    parser.add_argument('--memory-rounds', type=int, default=7, help='rounds of the memory runs (default 7)')
     parser.add_argument('--output', default=os.path.join(TOP, 'docs', 'benchmarks.md'),
                         help='where to write the figures (default docs/benchmarks.md)')
     arguments = parser.parse_args()
-    command = 'scripts/bench' + ('' if arguments.rounds == 21 else ' --rounds=%d' % arguments.rounds)
+    command = 'scripts/bench' + ('' if arguments.rounds == 31 else ' --rounds=%d' % arguments.rounds)
 
+    cpu_used = pin_to_one_cpu()
     env = wine_environment()
-    log('Preparing the installation in %s...' % env['WINEPREFIX'])
-    _, install, bench = prepare_machine(env)
-    times, steps = run_rounds(env, bench, arguments.rounds)
-    log('Measuring peak memory...')
-    peaks = peak_memory(env, install, bench, arguments.memory_runs)
+    try:
+        log('Preparing the installation in %s (on processor %d)...' % (env['WINEPREFIX'], cpu_used))
+        _, install, bench = prepare_machine(env)
+        times, steps = run_rounds(env, bench, arguments.rounds)
+        log('Measuring peak memory...')
+        memory = run_memory(env, bench, arguments.memory_rounds)
+    finally:
+        subprocess.run([WINE_RUN, '--stop'], env=env, check=False, capture_output=True)
     image_bytes, resources = image_size()
-    text = report(times, steps, peaks, image_bytes, resources, arguments.rounds, command)
+    text, verdicts = report(times, steps, memory, image_bytes, resources, arguments.rounds, arguments.memory_rounds,
+                            command, cpu_used)
     with open(arguments.output, 'w') as file:
         file.write(text)
     print(text)
+    log('Verdicts: ' + '; '.join('%s %s' % (key, result) for key, result in verdicts))
     log('Written to %s' % os.path.relpath(arguments.output, TOP))
 
 

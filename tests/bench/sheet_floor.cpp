@@ -5,8 +5,14 @@
 //   bench_sheet_floor.exe           the sheet alone
 //   bench_sheet_floor.exe -probe    first the platform work that an
 //                                   interactive DirectX 9 run must do before
-//                                   its window: DirectDraw and the Direct3D 9
-//                                   probe of adapter 0
+//                                   its window, in the program's order: the
+//                                   single-instance check and the hidden
+//                                   instance window, DirectDraw, the settings
+//                                   reads, the Direct3D 9 probe of adapter 0,
+//                                   the listing of the product directory and
+//                                   the comparison of the DLL in place with
+//                                   the variant, and the helper driver's
+//                                   requests (Windows 2000/XP)
 #include <windows.h>
 #include <commctrl.h>
 #include <string.h>
@@ -21,10 +27,23 @@ static INT_PTR CALLBACK PageProc(HWND, UINT message, WPARAM, LPARAM)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
-    InitCommonControls();
     HMODULE ddraw = nullptr;
-    if (strstr(commandLine, "-probe") && !(LoadDirectDraw(&ddraw) && ProbeAdapterZero()))
-        return 1;
+    HWND owner = nullptr;
+    if (strstr(commandLine, "-probe")) {
+        FindInstanceWindow();
+        InitCommonControls();
+        owner = CreateInstanceWindow(instance);
+        int ok = LoadDirectDraw(&ddraw);
+        ReadSettings();
+        ok = ProbeAdapterZero() && ok;
+        ok = ListLeftovers("C:\\windows\\kestrune\\") && ok;
+        ok = CompareInPieces("C:\\Program Files\\Vantrel Kestrune\\opengl32.dx9",
+                             "C:\\windows\\kestrune\\opengl32.dll") && ok;
+        if (!(HelperRequests() && ok))
+            return 1;
+    } else {
+        InitCommonControls();
+    }
     static const WORD Templates[] = {IDD_FLOOR_FIRST, IDD_FLOOR_SECOND, IDD_FLOOR_THIRD};
     PROPSHEETPAGEA_V2 pages[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -36,6 +55,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     PROPSHEETHEADERA header = {};
     header.dwSize = sizeof header;
     header.dwFlags = PSH_PROPSHEETPAGE;
+    header.hwndParent = owner;
     header.hInstance = instance;
     header.pszCaption = "Floor Sheet";
     header.nPages = 3;
@@ -43,5 +63,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     int result = PropertySheetA(&header) == -1 ? 1 : 0;
     if (ddraw)
         FreeLibrary(ddraw);
+    if (owner)
+        DestroyWindow(owner);
     return result;
 }
