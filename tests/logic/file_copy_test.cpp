@@ -31,6 +31,7 @@ struct StreamLog {
     std::vector<size_t> Reads;  // sizes asked for, in order
     int ShortReadAt = -1;       // this read comes back one byte short
     int FailWriteAt = -1;       // this write writes nothing
+    int ShortWriteAt = -1;      // this write writes all but its last byte
     bool FailCloseAfterWrite = false;
     bool FailAllocate = false;
     int Writes = 0;
@@ -49,8 +50,11 @@ size_t FakeRead(PlatformFile file, void *buffer, size_t size)
 size_t FakeWrite(PlatformFile file, const void *buffer, size_t size)
 {
     Log.Written = file;
-    if (Log.Writes++ == Log.FailWriteAt)
+    int index = Log.Writes++;
+    if (index == Log.FailWriteAt)
         return 0;
+    if (index == Log.ShortWriteAt && size > 0)
+        return PlatformFileIo.Write(file, buffer, size - 1);
     return PlatformFileIo.Write(file, buffer, size);
 }
 
@@ -196,6 +200,7 @@ TEST_F(FileCopyTest, AFailedCopyLeavesTheOldDestinationWhole)
         {"a short remainder", [] { Log.ShortReadAt = 2; }},
         {"a failed first write", [] { Log.FailWriteAt = 0; }},
         {"a failed last write", [] { Log.FailWriteAt = 2; }},
+        {"a short write (a full disk)", [] { Log.ShortWriteAt = 1; }},
         {"a failed close of the copy", [] { Log.FailCloseAfterWrite = true; }},
         {"no memory for the buffer", [] { Log.FailAllocate = true; }},
     };
