@@ -103,3 +103,11 @@ int SetRedirection(int on)
         RequestRedirection(on != 0);
     return 1;
 }
+
+void CloseHelper()
+{
+    if (!HelperClient.Opened || HelperClient.DeviceHandle == INVALID_HANDLE_VALUE)
+        return;
+    HelperDevice.CloseHandle(HelperClient.DeviceHandle);
+    HelperClient.DeviceHandle = INVALID_HANDLE_VALUE;
+}

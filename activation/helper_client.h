@@ -12,6 +12,11 @@ int SetRedirection(int on);
 // process.
 void RequestRedirection(int on);
 
+// Closes the helper's device at the end of a run, if it was opened; no
+// request follows. The process's end would close it too, but later: under
+// Wine a device left open then costs a short "-filter" run a few percent.
+void CloseHelper();
+
 #ifdef _WIN32
 #include <windows.h>
 

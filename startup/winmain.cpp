@@ -46,6 +46,7 @@ static int RunFilterMode()
         return 0;
     DetectOsKind();
     SetRedirection(IsDriverVariant(Settings.CurrentDriver));
+    CloseHelper();
     return 0;
 }
 
@@ -114,6 +115,7 @@ static int Shutdown(int exitCode)
 {
     ReleaseDirectXObjects();
     FreeDDrawEntryPoints();
+    CloseHelper();
     if (InstanceWindow) {
         DestroyWindow(InstanceWindow);
         InstanceWindow = nullptr;

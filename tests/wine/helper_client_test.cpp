@@ -148,6 +148,20 @@ TEST_F(HelperClientTest, TwoRequestsShareOneOpenSequence)
     EXPECT_TRUE(Fake.Closed.empty()) << "the device stays open";
 }
 
+// The end of a run closes the device it opened, once; a run that opened
+// none closes nothing.
+TEST_F(HelperClientTest, TheEndOfARunClosesTheOpenedDeviceOnce)
+{
+    CloseHelper();
+    EXPECT_TRUE(Fake.Closed.empty()) << "nothing was opened";
+
+    SetRedirection(1);
+    CloseHelper();
+    CloseHelper();
+    EXPECT_EQ(std::vector<HANDLE>{KernelDevice}, Fake.Closed);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, HelperClient.DeviceHandle);
+}
+
 TEST_F(HelperClientTest, KavelPathIsPassedOnlyWhenSet)
 {
     struct Case {
