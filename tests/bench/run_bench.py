@@ -5,8 +5,9 @@ Run through scripts/bench, which builds everything first. Every figure is the
 median of repeated whole-process runs, timed from inside Wine by kst_bench.exe
 (tests/bench/bench_runner.cpp); each program and its floor run in the same
 rounds, one right after the other, each first in every other round, so that
-both see the same machine. The ratio is program / floor, with a 95% interval
-from a bootstrap over the rounds; a target is met only when the whole
+both see the same machine. Each round gives a ratio, program / floor; the
+figure is the median of the rounds' ratios, with a 95% interval from a
+bootstrap over the rounds; a target is met only when the whole
 interval lies at or below it, missed when it lies wholly above it, and
 undecided otherwise.
 """
@@ -36,6 +37,7 @@ FLOOR_SHEET_TITLE = 'Floor Sheet'
 MIB = 1024 * 1024
 FILE_SIZES_MIB = (1, 8, 32)
 FILE_STEPS = ('switch', 'safeswitch', 'safecopy', 'compare', 'readcompare')
+REPEATS = 3  # runs a round of each short run and each file step
 DX9_VARIANT_BYTES = 1 * MIB  # the variant that the -dx9 runs find in place
 
 # Targets: the highest ratio to the floor that counts as met.
@@ -160,12 +162,13 @@ def plan_cases():
     takes the plan backwards in every other round, so that each of the two
     runs first in half the rounds."""
     floor_files = '"' + INSTALL_W + 'opengl32.dx9" C:\\windows\\system\\opengl32.dll'
-    # The short runs come three times a round, for a steadier median.
+    # The short runs and the file steps come REPEATS times a round, for a
+    # steadier median of the round.
     cases = [
         ('filter', 'winxp', '-', '-', KESTRUNE_W + ' -filter'),
         ('filter-floor', 'winxp', '-', '-', BENCH_W + 'bench_filter_floor.exe'),
         ('empty', 'winxp', '-', '-', BENCH_W + 'bench_empty.exe'),
-    ] * 3 + [
+    ] * REPEATS + [
         ('dx9', 'win98', '-', '-', KESTRUNE_W + ' -dx9'),
         ('dx9-floor', 'win98', '-', '-', BENCH_W + 'bench_dx9_floor.exe ' + floor_files),
         ('window', 'winxp', SHEET_TITLE, '-', KESTRUNE_W),
@@ -178,7 +181,7 @@ def plan_cases():
         steps = BENCH_W + 'bench_files.exe '
         dll = '%sopengl32.dx9 %ssystem\\opengl32.dll' % (files, files)
         pair = '%sa.bin %sb.bin' % (files, files)
-        cases += [
+        cases += REPEATS * [
             ('switch-%d' % size, 'win98', '-', restore, steps + 'switch %s %ssystem\\ %sswitch.txt' % (files, files, files)),
             ('safeswitch-%d' % size, 'win98', '-', restore, steps + 'safeswitch %s %ssafeswitch.txt' % (dll, files)),
             ('safecopy-%d' % size, 'win98', '-', restore, steps + 'safecopy %s %ssafecopy.txt' % (dll, files)),
@@ -223,13 +226,18 @@ def run_rounds(env, bench, rounds):
         raise SystemExit('scripts/bench: runs failed:\n  ' + '\n  '.join(failures))
     times = {name: {r: [v / 1000.0 for v in values] for r, values in per_round.items()}
              for name, per_round in figures.items()}
-    # The steps' own times, one line a run in run order, the warm-up first.
+    # The steps' own times, one line a run in run order, REPEATS lines a
+    # round, the warm-up round first.
     steps = {}
     for size in FILE_SIZES_MIB:
         for step in FILE_STEPS:
             with open(os.path.join(bench, 'files', str(size), step + '.txt')) as file:
                 values = [int(line) / 1000.0 for line in file if line.strip()]
-            steps['%s-%d' % (step, size)] = {r: [v] for r, v in enumerate(values) if r > 0}
+            per_round = {}
+            for index, value in enumerate(values):
+                if index >= REPEATS:
+                    per_round.setdefault(index // REPEATS, []).append(value)
+            steps['%s-%d' % (step, size)] = per_round
     return times, steps
 
 
@@ -266,18 +274,25 @@ def median(per_round):
     return statistics.median(flat(per_round))
 
 
-def ratio_with_interval(program, floor):
-    """The ratio of the medians and its 95% interval: a bootstrap that draws
-    whole rounds, so that a program and its floor stay paired."""
+def paired_with_interval(program, floor, compare):
+    """compare(program, floor) of each round, their median and its 95%
+    interval: a bootstrap that draws whole rounds."""
     rounds = sorted(set(program) & set(floor))
-    point = statistics.median(flat(program, rounds)) / statistics.median(flat(floor, rounds))
+    pairs = [compare(statistics.median(program[r]), statistics.median(floor[r])) for r in rounds]
     rng = random.Random(20261218)
-    draws = []
-    for _ in range(BOOTSTRAP_RESAMPLES):
-        pick = [rounds[rng.randrange(len(rounds))] for _ in rounds]
-        draws.append(statistics.median(flat(program, pick)) / statistics.median(flat(floor, pick)))
-    draws.sort()
-    return point, draws[int(0.025 * len(draws))], draws[int(math.ceil(0.975 * len(draws))) - 1]
+    draws = sorted(statistics.median(rng.choices(pairs, k=len(pairs))) for _ in range(BOOTSTRAP_RESAMPLES))
+    return statistics.median(pairs), draws[int(0.025 * len(draws))], draws[int(math.ceil(0.975 * len(draws))) - 1]
+
+
+def ratio_with_interval(program, floor):
+    """The ratio of program to floor and its 95% interval.
+
+    Each round gives one ratio, of the program's median to the floor's in
+    that round: the two ran one right after the other, so whatever the
+    machine did to that round it did to both, and a slow stretch of rounds
+    does not move the ratio. The figure is the median of the rounds'
+    ratios."""
+    return paired_with_interval(program, floor, lambda a, b: a / b)
 
 
 def verdict(low, high, target):
@@ -328,15 +343,16 @@ def report(times, steps, memory, image_bytes, resources, rounds, memory_rounds, 
     add('| Wine | %s (32-bit prefix, Xvfb display, llvmpipe) |' % wine_version)
     add('| Linux | %s |' % kernel)
     add('| command | `%s` |' % command)
-    add('| rounds | %d per case (the short runs three times a round), after one warm-up round; memory: %d |' % (
-        rounds, memory_rounds))
+    add('| rounds | %d per case (the short runs and the file steps %d times a round), after one warm-up round; '
+        'memory: %d |' % (rounds, REPEATS, memory_rounds))
     add('')
     add('Each figure is the median of whole-process runs in milliseconds, from CreateProcessA to the end of the '
         'process (or to its visible window), timed by `kst_bench.exe` inside Wine; a step figure is the time of '
         'the step alone, measured inside its process. A program and its floor run in the same rounds, one right '
-        'after the other, each of them first in every other round. The ratio is program / floor; the interval '
-        'after it is a 95%% bootstrap interval over the rounds (%d draws of whole rounds, so that the pairs stay '
-        'together). A target is **met** only when the whole interval lies at or below it, **missed** when it '
+        'after the other, each of them first in every other round. Each round gives one ratio, program / floor '
+        '(of the medians of its runs in that round), so that what the machine does to a round it does to both; '
+        'the ratio shown is the median of the rounds\' ratios, and the interval after it a 95%% bootstrap '
+        'interval over the rounds (%d draws). A target is **met** only when the whole interval lies at or below it, **missed** when it '
         'lies wholly above it, and undecided otherwise. The floors are under `tests/bench/`, linked as '
         'Kestrune.exe is.' % BOOTSTRAP_RESAMPLES)
     add('')
@@ -435,13 +451,14 @@ def report(times, steps, memory, image_bytes, resources, rounds, memory_rounds, 
         image_bytes, image_bytes / 1024.0, resources / 1024.0,
         'met' if image_bytes <= SIZE_TARGET_BYTES else '**missed**'))
     add('')
-    add('| Peak committed private memory | Program KiB | Floor KiB | Difference KiB | Ratio (95% interval) |')
+    add('| Peak committed private memory | Program KiB | Floor KiB | Difference KiB (95% interval) '
+        '| Ratio (95% interval) |')
     add('|---|---|---|---|---|')
     for label, program, floor in (('silent "-dx9" (Windows 98)', 'dx9', 'dx9-floor'),
                                   ('the open window (Windows XP)', 'window', 'window-floor')):
-        add('| %s | %.0f | %.0f | %.0f | %s |' % (label, median(memory[program]), median(memory[floor]),
-                                                 median(memory[program]) - median(memory[floor]),
-                                                 ratio_cell(memory[program], memory[floor])))
+        difference = paired_with_interval(memory[program], memory[floor], lambda a, b: a - b)
+        add('| %s | %.0f | %.0f | %.0f (%.0f–%.0f) | %s |' % (label, median(memory[program]), median(memory[floor]),
+                                                             *difference, ratio_cell(memory[program], memory[floor])))
     add('')
     add('The peak of a process\'s committed private memory is its PeakPagefileUsage (GetProcessMemoryInfo), asked '
         'of the running process every millisecond by the runner (a process that has ended no longer answers); '
@@ -454,7 +471,7 @@ def report(times, steps, memory, image_bytes, resources, rounds, memory_rounds, 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--rounds', type=int, default=31, help='rounds of every case (default 31)')
+    parser.add_argument('--rounds', type=int, default=61, help='rounds of every case (default 61)')
     parser.add_argument('--memory-rounds', type=int, default=7, help='rounds of the memory runs (default 7)')
     parser.add_argument('--output', default=os.path.join(TOP, 'docs', 'benchmarks.md'),
                         help='where to write the figures (default docs/benchmarks.md)')
