@@ -16,6 +16,7 @@ import datetime
 import os
 import platform
 import random
+import re
 import math
 import shlex
 import shutil
@@ -254,6 +255,47 @@ def run_memory(env, bench, rounds):
             for name, per_round in figures.items()}
 
 
+DX9_PHASES = ('the single-instance check (FindWindowA)', 'DirectDraw and its entry points',
+              'the settings reads', 'the Direct3D 9 probe', 'the listing for leftovers',
+              'the comparison of the two DLLs', 'the save, flushed, and the registration')
+
+
+def run_phases(env, bench, rounds):
+    """The floor of a silent "-dx9" run, timing its own steps: the median
+    milliseconds of each step, of what comes before and after them in the
+    process, and of the whole run."""
+    case = [c for c in plan_cases() if c[0] == 'dx9-floor'][0]
+    phases_file = os.path.join(bench, 'phases.txt')
+    if os.path.exists(phases_file):
+        os.remove(phases_file)
+    write_plan(bench, 'phases-plan.txt', [case[:4] + (case[4] + ' ' + BENCH_W + 'phases.txt',)])
+    subprocess.run(['wine', BENCH_W + 'kst_bench.exe', BENCH_W + 'phases-plan.txt', str(rounds),
+                    BENCH_W + 'phases-results.txt'], env=env, cwd=bench, check=True, stdin=subprocess.DEVNULL)
+    figures, failures = read_results(os.path.join(bench, 'phases-results.txt'))
+    if failures:
+        raise SystemExit('scripts/bench: phase runs failed:\n  ' + '\n  '.join(failures))
+    with open(phases_file) as file:
+        ends = [[int(v) / 1000.0 for v in line.split()] for line in file if line.strip()][1:]  # not the warm-up
+    steps = [statistics.median(row[i] - (row[i - 1] if i else 0) for row in ends) for i in range(len(DX9_PHASES))]
+    whole = median({r: [v / 1000.0 for v in values] for r, values in figures['dx9-floor'].items()})
+    return steps, whole - statistics.median(row[-1] for row in ends), whole
+
+
+def libraries_loaded(env, install):
+    """The DLLs Wine loads for a silent "-dx9" run of the program, in order."""
+    set_version(env, 'Kestrune.exe', 'win98')
+    trace = dict(env, WINEDEBUG='+loaddll')
+    run = subprocess.run(['wine', INSTALL_W + 'Kestrune.exe', '-dx9'], env=trace, cwd=install,
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    names = []
+    for line in run.stderr.splitlines():
+        match = re.search(r'Loaded L"([^"]+)" at', line)
+        name = re.split(r'\\+', match.group(1))[-1].lower() if match else None
+        if name and name not in names:
+            names.append(name)
+    return names
+
+
 def image_size():
     path = os.path.join(BUILD, 'Kestrune.exe')
     size = os.path.getsize(path)
@@ -317,7 +359,8 @@ def machine_facts():
     return os.cpu_count(), cpu, wine_version, platform.release()
 
 
-def report(times, steps, memory, image_bytes, resources, rounds, memory_rounds, command, cpu_used):
+def report(times, steps, memory, phases, libraries, image_bytes, resources, rounds, memory_rounds, command,
+           cpu_used):
     lines = []
     add = lines.append
     cores, cpu, wine_version, kernel = machine_facts()
@@ -411,16 +454,17 @@ def report(times, steps, memory, image_bytes, resources, rounds, memory_rounds, 
     add('')
     add('What each floor does, the platform work that its run cannot leave out, done the shortest way:')
     add('')
-    add('- `bench_filter_floor.exe`: reads "CurrentDriver" from the machine\'s settings key (which loads '
-        'ADVAPI32), asks the system\'s version, and makes the helper driver\'s open sequence and redirection '
-        'request on Windows 2000/XP.')
-    add('- `bench_dx9_floor.exe`: the single-instance check (FindWindowA, which connects the process to the '
+    add('- `bench_filter_floor.exe`: starts with the same application manifest as Kestrune.exe (Wine resolves '
+        'its common-controls dependency at every start), reads "CurrentDriver" from the machine\'s settings key '
+        '(which loads ADVAPI32), asks the system\'s version, and makes the helper driver\'s open sequence and '
+        'redirection request on Windows 2000/XP, then closes the device.')
+    add('- `bench_dx9_floor.exe`: the same manifest, the single-instance check (FindWindowA, which connects the process to the '
         'window system), DirectDraw and its four entry points, the settings reads ("InstallLocation", the '
         'user\'s key, 22 values), Direct3D 9 with adapter 0\'s identifier and the four windowed HAL checks, the '
         'listing of the system directory for leftovers, the comparison of the variant with the DLL in place in '
         '32767-byte pieces (they are equal, so both are read whole), and the save: 26 values and the OpenGL '
         'driver registration, each key flushed (RegFlushKey), to keys of its own.')
-    add('- `bench_sheet_floor.exe -probe`: the same single-instance check, the hidden instance window, '
+    add('- `bench_sheet_floor.exe -probe`: the same manifest and single-instance check, the hidden instance window, '
         'DirectDraw, the settings reads, the Direct3D 9 probe, the listing of the product directory and the '
         'comparison of the DLL in place, and the helper driver\'s requests, then a minimal three-page sheet.')
     add('- The switch\'s floor: the two files compared in 32767-byte pieces (they differ, so the comparison ends '
@@ -428,6 +472,24 @@ def report(times, steps, memory, image_bytes, resources, rounds, memory_rounds, 
         'safe copy: CopyFileA into a new file beside the DLL, FlushFileBuffers on it (the switch writes its new '
         'file through to the disk before it replaces the old one), MoveFileA of the old DLL aside and of the new '
         'one into place, DeleteFileA of the old one.')
+    add('')
+    add('## Where a silent "-dx9" run\'s time goes')
+    add('')
+    add('Its floor (Windows 98) timing its own steps with the performance counter, median milliseconds of %d runs; '
+        'the program makes the same platform calls in the same order.' % memory_rounds)
+    add('')
+    add('| Step | ms |')
+    add('|---|---|')
+    step_times, outside, whole = phases
+    for label, value in zip(DX9_PHASES, step_times):
+        add('| %s | %.2f |' % (label, value))
+    add('| the process\'s start before them and its end after them | %.1f |' % outside)
+    add('| the whole run | %.1f |' % whole)
+    add('')
+    note = (' Wine loads krnl386.exe16, system.drv16 and comm.drv16, its 16-bit support, into every process under '
+            'Windows 9x emulation, an empty program\'s too.' if 'krnl386.exe16' in libraries else '')
+    add('The libraries Wine loads for a silent "-dx9" run of Kestrune.exe (`WINEDEBUG=+loaddll`), in order: %s.%s' %
+        (', '.join(libraries), note))
     add('')
     add('## The file steps by size')
     add('')
@@ -476,7 +538,8 @@ def main():
     parser.add_argument('--output', default=os.path.join(TOP, 'docs', 'benchmarks.md'),
                         help='where to write the figures (default docs/benchmarks.md)')
     arguments = parser.parse_args()
-    command = 'scripts/bench' + ('' if arguments.rounds == 31 else ' --rounds=%d' % arguments.rounds)
+    command = 'scripts/bench' + ('' if arguments.rounds == parser.get_default('rounds')
+                                 else ' --rounds=%d' % arguments.rounds)
 
     cpu_used = pin_to_one_cpu()
     env = wine_environment()
@@ -486,11 +549,14 @@ def main():
         times, steps = run_rounds(env, bench, arguments.rounds)
         log('Measuring peak memory...')
         memory = run_memory(env, bench, arguments.memory_rounds)
+        log('Timing the steps of a silent "-dx9" run\'s floor...')
+        phases = run_phases(env, bench, arguments.memory_rounds)
+        libraries = libraries_loaded(env, install)
     finally:
         subprocess.run([WINE_RUN, '--stop'], env=env, check=False, capture_output=True)
     image_bytes, resources = image_size()
-    text, verdicts = report(times, steps, memory, image_bytes, resources, arguments.rounds, arguments.memory_rounds,
-                            command, cpu_used)
+    text, verdicts = report(times, steps, memory, phases, libraries, image_bytes, resources, arguments.rounds,
+                            arguments.memory_rounds, command, cpu_used)
     with open(arguments.output, 'w') as file:
         file.write(text)
     print(text)
