@@ -192,8 +192,9 @@ static int CompareInPieces(const char *pathA, const char *pathB)
 
 // The helper driver's open sequence and redirection request, on the NT
 // family only: the device, its version, the current directory, the start
-// request and the redirection on.
-static int HelperRequests()
+// request and the redirection on or off. 0 when the device cannot be
+// opened or cannot say its version, where the program would end.
+static int HelperRequests(int redirectOn)
 {
     OSVERSIONINFOA version = {};
     version.dwOSVersionInfoSize = sizeof version;
@@ -204,13 +205,19 @@ static int HelperRequests()
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (device == INVALID_HANDLE_VALUE)
         return 0;
-    const DWORD codes[] = {HelperVersionQuery, HelperSetCurrentDir, HelperStart, HelperRedirectOn};
+    const DWORD codes[] = {HelperVersionQuery, HelperSetCurrentDir, HelperStart,
+                           redirectOn ? HelperRedirectOn : HelperRedirectOff};
     char directory[256];
+    int ok = 1;
     for (DWORD code : codes) {
         const char *address = code == HelperSetCurrentDir ? _getcwd(directory, sizeof directory) : nullptr;
         DWORD result = 0, returned = 0;
         DeviceIoControl(device, code, &address, sizeof address, &result, sizeof result, &returned, nullptr);
+        if (code == HelperVersionQuery && result == 0) {
+            ok = 0;
+            break;
+        }
     }
     CloseHandle(device);
-    return 1;
+    return ok;
 }

@@ -423,18 +423,18 @@ def report(times, steps, memory, phases, libraries, image_bytes, resources, roun
     for label, program, floor_label, floor, target in rows:
         add('| %s | %.1f | %s | %.1f | %s |' % (label, median(times[program]), floor_label, median(times[floor]),
                                              ratio_cell(times[program], times[floor], TARGETS[target], label)))
-    for size in FILE_SIZES_MIB:
-        key = 'switch-%d' % size
-        add('| DLL switch of %d MiB, the step (Windows 98) | %.2f | the platform\'s comparison and safe copy | '
-            '%.2f | %s |' % (size, median(steps[key]), median(steps['safeswitch-%d' % size]),
-                             ratio_cell(steps[key], steps['safeswitch-%d' % size], TARGETS['switch'],
-                                        'switch %d MiB' % size)))
-    for size in FILE_SIZES_MIB:
-        key = 'compare-%d' % size
-        add('| comparison of two equal %d MiB files, the step | %.2f | ReadFile and memcmp in the same pieces | '
-            '%.2f | %s |' % (size, median(steps[key]), median(steps['readcompare-%d' % size]),
-                             ratio_cell(steps[key], steps['readcompare-%d' % size], TARGETS['compare'],
-                                        'comparison %d MiB' % size)))
+    # (step, its floor, the row's label, the floor's, the verdict's), each for every size.
+    step_rows = (
+        ('switch', 'safeswitch', 'DLL switch of %d MiB', 'the platform\'s comparison and safe copy', 'switch %d MiB'),
+        ('compare', 'readcompare', 'comparison of two equal %d MiB files', 'ReadFile and memcmp in the same pieces',
+         'comparison %d MiB'),
+    )
+    for step, floor_step, label, floor_label, verdict_label in step_rows:
+        for size in FILE_SIZES_MIB:
+            program, floor = steps['%s-%d' % (step, size)], steps['%s-%d' % (floor_step, size)]
+            add('| %s, the step%s | %.2f | %s | %.2f | %s |' % (
+                label % size, ' (Windows 98)' if step == 'switch' else '', median(program), floor_label,
+                median(floor), ratio_cell(program, floor, TARGETS[step], verdict_label % size)))
     add('')
     add('Second figures, with no target:')
     add('')
@@ -445,12 +445,11 @@ def report(times, steps, memory, phases, libraries, image_bytes, resources, roun
     add('| the floor of "-filter" | an empty Win32 program | %s |' % ratio_cell(times['filter-floor'], times['empty']))
     add('| start to visible window | the same three-page sheet alone (%.1f ms) | %s |' % (
         median(times['sheet']), ratio_cell(times['window'], times['sheet'])))
-    for size in FILE_SIZES_MIB:
-        add('| DLL switch of %d MiB, the whole process | the platform\'s comparison and safe copy, whole process | %s |' % (
-            size, ratio_cell(times['switch-%d' % size], times['safeswitch-%d' % size])))
-    for size in FILE_SIZES_MIB:
-        add('| comparison of %d MiB, the whole process | ReadFile and memcmp, whole process | %s |' % (
-            size, ratio_cell(times['compare-%d' % size], times['readcompare-%d' % size])))
+    for step, floor_step, label, floor_label, _ in step_rows:
+        for size in FILE_SIZES_MIB:
+            program, floor = times['%s-%d' % (step, size)], times['%s-%d' % (floor_step, size)]
+            add('| %s, the whole process | %s, whole process | %s |' % (
+                label % size, floor_label, ratio_cell(program, floor)))
     add('')
     add('What each floor does, the platform work that its run cannot leave out, done the shortest way:')
     add('')

@@ -39,7 +39,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
         ok = ListLeftovers("C:\\windows\\kestrune\\") && ok;
         ok = CompareInPieces("C:\\Program Files\\Vantrel Kestrune\\opengl32.dx9",
                              "C:\\windows\\kestrune\\opengl32.dll") && ok;
-        if (!(HelperRequests() && ok))
+        if (!(HelperRequests(1) && ok))
             return 1;
     } else {
         InitCommonControls();
