@@ -51,6 +51,7 @@ TARGETS = {
 }
 BOOTSTRAP_RESAMPLES = 4000
 SIZE_TARGET_BYTES = 128 * 1024
+BENCH_HOME_BYTES = 1536 * MIB  # the prefix and the files of the steps take about 800 MiB
 
 
 def log(text):
@@ -79,7 +80,7 @@ def bench_home():
     alone and a flush to the disk costs what the file system's own work
     costs, not what the disk happens to be doing; else in the build."""
     shm = '/dev/shm'
-    if os.path.isdir(shm) and os.access(shm, os.W_OK):
+    if os.path.isdir(shm) and os.access(shm, os.W_OK) and shutil.disk_usage(shm).free > BENCH_HOME_BYTES:
         return os.path.join(shm, 'kestrune-bench-%d' % os.getuid())
     return BUILD
 
@@ -553,6 +554,8 @@ def main():
         libraries = libraries_loaded(env, install)
     finally:
         subprocess.run([WINE_RUN, '--stop'], env=env, check=False, capture_output=True)
+        # The files of the steps (about 200 MiB) go; the prefix stays for the next run.
+        shutil.rmtree(os.path.join(env['WINEPREFIX'], 'drive_c', 'kstbench', 'files'), ignore_errors=True)
     image_bytes, resources = image_size()
     text, verdicts = report(times, steps, memory, phases, libraries, image_bytes, resources, arguments.rounds,
                             arguments.memory_rounds, command, cpu_used)
