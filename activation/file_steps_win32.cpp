@@ -119,7 +119,8 @@ int PlatformFileSize(PlatformFile file, long *size)
 {
     DWORD high = 0;
     DWORD low = GetFileSize(ToHandle(file), &high);
-    if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0 || low > 0x7FFFFFFFu)
+    // A failure answers INVALID_FILE_SIZE, which is above 2 GiB as well.
+    if (high != 0 || low > 0x7FFFFFFFu)
         return 0;
     *size = (long)low;
     return 1;
