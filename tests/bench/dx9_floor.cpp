@@ -35,11 +35,7 @@ int main(int argc, char **argv)
     ends[phase++] = NowMicros();
     ok = ProbeAdapterZero() && ok;
     ends[phase++] = NowMicros();
-    char directory[MAX_PATH];
-    lstrcpynA(directory, argv[2], MAX_PATH);
-    if (char *name = strrchr(directory, '\\'))
-        name[1] = '\0';
-    ok = ListLeftovers(directory) && ok;
+    ListLeftoversBeside(argv[2]);
     ends[phase++] = NowMicros();
     ok = CompareInPieces(argv[1], argv[2]) && ok;
     ends[phase++] = NowMicros();

@@ -14,7 +14,6 @@
 //                                                          to the disk, then MoveFileA of the old
 //                                                          file aside and of the new one into
 //                                                          place, and DeleteFileA of the old one
-//   bench_files.exe copyfile SOURCE DESTINATION RESULT     CopyFileA over the destination
 //   bench_files.exe compare FILE-A FILE-B RESULT           FilesMatch: must find them equal
 //   bench_files.exe readcompare FILE-A FILE-B RESULT       the platform's comparison: both read
 //                                                          side by side with ReadFile in pieces
@@ -71,13 +70,10 @@ static int SafeCopy(const char *source, const char *destination)
 
 static int SafeSwitch(const char *source, const char *destination)
 {
-    char directory[MAX_PATH];
-    lstrcpynA(directory, destination, MAX_PATH);
-    if (char *name = strrchr(directory, '\\'))
-        name[1] = '\0';
     // The files must differ, as they do whenever the variant changes.
-    if (CompareInPieces(source, destination) || !ListLeftovers(directory))
+    if (CompareInPieces(source, destination))
         return 0;
+    ListLeftoversBeside(destination);
     return SafeCopy(source, destination);
 }
 
@@ -90,8 +86,6 @@ int main(int argc, char **argv)
     int ok;
     if (strcmp(step, "switch") == 0)
         ok = Switch(argv[2], argv[3]);
-    else if (strcmp(step, "copyfile") == 0)
-        ok = CopyFileA(argv[2], argv[3], FALSE) != 0;
     else if (strcmp(step, "compare") == 0)
         ok = FilesMatch(argv[2], argv[3]);
     else if (strcmp(step, "readcompare") == 0)

@@ -151,13 +151,14 @@ static int WriteSettings()
     return ok;
 }
 
-// The listing a switch makes of the destination's directory for the
-// names of its own leftovers.
-static int ListLeftovers(const char *directory)
+// The listing a switch makes of the directory of its destination, path,
+// for the names of its own leftovers.
+static void ListLeftoversBeside(const char *path)
 {
     char pattern[MAX_PATH];
-    lstrcpynA(pattern, directory, MAX_PATH - 6);
-    lstrcatA(pattern, "~kst*");
+    lstrcpynA(pattern, path, MAX_PATH - 6);
+    char *name = strrchr(pattern, '\\');
+    lstrcpyA(name ? name + 1 : pattern, "~kst*");
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search != INVALID_HANDLE_VALUE) {
@@ -165,7 +166,6 @@ static int ListLeftovers(const char *directory)
         }
         FindClose(search);
     }
-    return 1;
 }
 
 // Both files read side by side in the program's pieces (ReadFile) and each

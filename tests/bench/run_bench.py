@@ -309,8 +309,8 @@ def image_size():
     return size, resources
 
 
-def flat(per_round, rounds=None):
-    return [v for r in (rounds if rounds is not None else sorted(per_round)) for v in per_round[r]]
+def flat(per_round):
+    return [v for r in sorted(per_round) for v in per_round[r]]
 
 
 def median(per_round):
