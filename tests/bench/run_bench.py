@@ -38,7 +38,7 @@ FLOOR_SHEET_TITLE = 'Floor Sheet'
 MIB = 1024 * 1024
 FILE_SIZES_MIB = (1, 8, 32)
 FILE_STEPS = ('switch', 'safeswitch', 'safecopy', 'compare', 'readcompare')
-REPEATS = 3  # runs a round of each short run and each file step
+REPEATS = 3  # runs a round of each short run, the window and each file step
 DX9_VARIANT_BYTES = 1 * MIB  # the variant that the -dx9 runs find in place
 
 # Targets: the highest ratio to the floor that counts as met.
@@ -164,8 +164,10 @@ def plan_cases():
     takes the plan backwards in every other round, so that each of the two
     runs first in half the rounds."""
     floor_files = '"' + INSTALL_W + 'opengl32.dx9" C:\\windows\\system\\opengl32.dll'
-    # The short runs and the file steps come REPEATS times a round, for a
-    # steadier median of the round.
+    # The short runs, the window and the file steps come REPEATS times a
+    # round, for a steadier median of the round: the window's ratio lies
+    # close enough to its target that one pair a round left its interval
+    # reaching past it in one run of three.
     cases = [
         ('filter', 'winxp', '-', '-', KESTRUNE_W + ' -filter'),
         ('filter-floor', 'winxp', '-', '-', BENCH_W + 'bench_filter_floor.exe'),
@@ -173,8 +175,10 @@ def plan_cases():
     ] * REPEATS + [
         ('dx9', 'win98', '-', '-', KESTRUNE_W + ' -dx9'),
         ('dx9-floor', 'win98', '-', '-', BENCH_W + 'bench_dx9_floor.exe ' + floor_files),
+    ] + [
         ('window', 'winxp', SHEET_TITLE, '-', KESTRUNE_W),
         ('window-floor', 'winxp', FLOOR_SHEET_TITLE, '-', BENCH_W + 'bench_sheet_floor.exe -probe'),
+    ] * REPEATS + [
         ('sheet', 'winxp', FLOOR_SHEET_TITLE, '-', BENCH_W + 'bench_sheet_floor.exe'),
     ]
     for size in FILE_SIZES_MIB:
@@ -245,7 +249,8 @@ def run_rounds(env, bench, rounds):
 
 def run_memory(env, bench, rounds):
     """Peak committed private memory (KiB) of each run of the memory cases."""
-    cases = [case for case in plan_cases() if case[0] in MEMORY_CASES]
+    # Once a round each: a peak does not need a steadier median.
+    cases = list(dict.fromkeys(case for case in plan_cases() if case[0] in MEMORY_CASES))
     write_plan(bench, 'memory-plan.txt', cases)
     subprocess.run(['wine', BENCH_W + 'kst_bench.exe', BENCH_W + 'memory-plan.txt', str(rounds),
                     BENCH_W + 'memory.txt', 'memory'], env=env, cwd=bench, check=True, stdin=subprocess.DEVNULL)
@@ -387,7 +392,7 @@ def report(times, steps, memory, phases, libraries, image_bytes, resources, roun
     add('| Wine | %s (32-bit prefix, Xvfb display, llvmpipe) |' % wine_version)
     add('| Linux | %s |' % kernel)
     add('| command | `%s` |' % command)
-    add('| rounds | %d per case (the short runs and the file steps %d times a round), after one warm-up round; '
+    add('| rounds | %d per case (the short runs, the window and the file steps %d times a round), after one warm-up round; '
         'memory: %d |' % (rounds, REPEATS, memory_rounds))
     add('')
     add('Each figure is the median of whole-process runs in milliseconds, from CreateProcessA to the end of the '
