@@ -11,13 +11,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "activation/file_copy.h"
 #include "activation/helper_client.h"
 
 static const char FloorSettingsKey[] = "Software\\Vantrel Software\\Kestrune";
 static const char FloorWriteKey[] = "Software\\Vantrel Software\\Kestrune Bench Floor";
 
-// The program's pieces (its copy and compare buffer).
-enum { FloorPieceSize = 32767 };
+// The program's pieces: its copy and compare buffer.
+enum { FloorPieceSize = CopyBufferSize };
 
 static int LoadDirectDraw(HMODULE *module)
 {

@@ -1,7 +1,7 @@
-// Comparing and copying driver files: byte-for-byte comparison, the chunk
-// sizes the streams are read in, and the copy that replaces a destination
-// only once it is complete. Short reads, failed writes and closes are put
-// in through FileIo. Portable: it runs under Wine and natively.
+// Comparing and copying driver files: byte-for-byte comparison, the piece
+// sizes the files are read in, and the copy that replaces a destination
+// only once it is complete. Short reads, failed and short writes, failed
+// closes and no memory are put in through FileIo. Portable: it runs under Wine and natively.
 #include <gtest/gtest.h>
 
 #include <filesystem>
