@@ -593,7 +593,7 @@ def fill_cases(suites, worker, case_filter):
     return True
 
 
-def main():
+def parse_options():
     parser = argparse.ArgumentParser(prog='scripts/test', description='Builds everything and runs every test.')
     parser.add_argument('-R', dest='regex', action='append', default=[],
                         help='run only the suites whose name matches REGEX (as ctest -R); repeatable')
@@ -604,90 +604,22 @@ def main():
                         help='Wine workers side by side (default: from processors and memory, at most %d; '
                              'also KESTRUNE_TEST_WORKERS)' % MAX_WORKERS)
     parser.add_argument('--list', action='store_true', help='list the test cases that would run, and run none')
-    options = parser.parse_args()
+    return parser.parse_args()
 
-    started = time.monotonic()
-    jobs = os.cpu_count() or 1
-    os.makedirs(BUILD, exist_ok=True)
-    os.makedirs(NATIVE, exist_ok=True)
-    build_log = os.path.join(BUILD, 'build.log')
-    native_log = os.path.join(NATIVE, 'build.log')
-    for log in (build_log, native_log):
-        open(log, 'w').close()
-    background = concurrent.futures.ThreadPoolExecutor(max_workers=3)
 
-    # The native build beside the Windows one.
-    native_built = background.submit(build_native, native_log, jobs)
-    if not build_windows(build_log, jobs):
-        say('the Windows build failed (%s):\n%s' % (relative(build_log), tail(build_log)))
-        return 1
-    windows_built = background.submit(finish_windows_build, build_log, jobs)
-    remover = clear_old_workers()
-    os.makedirs(WORKERS, exist_ok=True)
-    template_log = os.path.join(WORKERS, 'template.log')
-    manifest = prepare_template(template_log)
-    if manifest is None:
-        say('the template prefix could not be made (%s):\n%s' % (relative(template_log), tail(template_log)))
-        return 1
+def print_list(suites):
+    count = 0
+    for suite in suites:
+        for case in (suite.cases if suite.gtest else [suite.name]):
+            print('%s\t%s' % (suite.name, case))
+            count += 1
+    print('%d test cases in %d suites' % (count, len(suites)), file=sys.stderr)
 
-    # The workers' prefixes are copied and booted while the rest builds.
-    workers = [Worker(n + 1) for n in range(1 if options.list else worker_count(options.workers))]
-    starting = concurrent.futures.ThreadPoolExecutor(max_workers=len(workers))
-    started_workers = [starting.submit(w.start) for w in workers]
-    if not windows_built.result():
-        say('the Windows build failed (%s):\n%s' % (relative(build_log), tail(build_log)))
-        return 1
-    if not native_built.result():
-        say('the native build failed (%s):\n%s' % (relative(native_log), tail(native_log)))
-        return 1
-    say('built in %.0f s' % (time.monotonic() - started))
 
-    wine_side = select(ctest_suites(BUILD, True), options.regex)
-    native_side = select(ctest_suites(NATIVE, False), options.regex)
-    if not started_workers[0].result():
-        say('worker 1 did not start (%s):\n%s' % (relative(workers[0].log), tail(workers[0].log)))
-        return 1
-    if not fill_cases(wine_side + native_side, workers[0], options.filter):
-        workers[0].stop()
-        return 1
-    # A filter names cases: only the suites that have some run.
-    keep = (lambda s: s.gtest and s.cases) if options.filter else (lambda s: s.cases or not s.gtest)
-    wine_side = [s for s in wine_side if keep(s)]
-    native_side = [s for s in native_side if keep(s)]
-
-    if options.list:
-        workers[0].stop()
-        count = 0
-        for suite in wine_side + native_side:
-            for case in (suite.cases if suite.gtest else [suite.name]):
-                print('%s\t%s' % (suite.name, case))
-                count += 1
-        print('%d test cases in %d suites' % (count, len(wine_side) + len(native_side)), file=sys.stderr)
-        return 0
-
-    results = queue.Queue()
-    in_workers = [s for s in wine_side if s.wine]
-    beside = [(s, BUILD) for s in wine_side if not s.wine] + [(s, NATIVE) for s in native_side]
-    times = load_json(TIMES)
-    shards = plan_shards(in_workers, times, len(workers))
-    say('%d Wine test cases in %d shards on %d workers (their logs: %s/wN/log); %d suites beside them'
-        % (sum(len(s.cases) for s in in_workers), len(shards), len(workers), relative(WORKERS), len(beside)))
-
-    pending = queue.Queue()
-    for shard in shards:
-        pending.put(shard)
-    threads = [threading.Thread(target=work, args=(w, s, pending, results, manifest))
-               for w, s in zip(workers, started_workers)]
-    for thread in threads:
-        thread.start()
-    side_threads = []
-    for directory in (BUILD, NATIVE):
-        group = [s for s, d in beside if d == directory]
-        side_threads.append(threading.Thread(target=run_beside, args=(group, directory, results)))
-        side_threads[-1].start()
-
-    expected = len(shards) + len(beside)
-    outcomes, workers_left = [], len(workers)
+def collect(results, expected, workers_left, side_threads):
+    """The outcomes as they arrive, each reported in one line; done when
+    every shard has one, or when nothing is left that could bring one."""
+    outcomes = []
     while len(outcomes) < expected and (workers_left or any(t.is_alive() for t in side_threads) or
                                         not results.empty()):
         try:
@@ -704,7 +636,86 @@ def main():
         say('[%d/%d] %s: %d %s %s in %.1f s%s' % (len(outcomes), expected, outcome.shard.title(), count,
                                                   'case' if count == 1 else 'cases', status, outcome.seconds,
                                                   where))
-    for thread in threads + side_threads:
+    return outcomes
+
+
+def main(options, workers):
+    started = time.monotonic()
+    jobs = os.cpu_count() or 1
+    os.makedirs(BUILD, exist_ok=True)
+    os.makedirs(NATIVE, exist_ok=True)
+    build_log = os.path.join(BUILD, 'build.log')
+    native_log = os.path.join(NATIVE, 'build.log')
+    for log in (build_log, native_log):
+        open(log, 'w').close()
+    background = concurrent.futures.ThreadPoolExecutor(max_workers=MAX_WORKERS + 2)
+
+    # The native build beside the Windows one.
+    native_built = background.submit(build_native, native_log, jobs)
+    if not build_windows(build_log, jobs):
+        say('the Windows build failed (%s):\n%s' % (relative(build_log), tail(build_log)))
+        return 1
+    windows_built = background.submit(finish_windows_build, build_log, jobs)
+    remover = clear_old_workers()
+    os.makedirs(WORKERS, exist_ok=True)
+    template_log = os.path.join(WORKERS, 'template.log')
+    manifest = prepare_template(template_log)
+    if manifest is None:
+        say('the template prefix could not be made (%s):\n%s' % (relative(template_log), tail(template_log)))
+        return 1
+
+    # The workers' prefixes are copied and booted while the rest builds; a
+    # run of chosen suites or cases starts only the first (which lists the
+    # cases) before it knows how many shards there are.
+    selective = options.list or options.regex or options.filter
+    wanted = 1 if options.list else worker_count(options.workers)
+    workers.extend(Worker(n + 1) for n in range(wanted))
+    starts = [background.submit(w.start) for w in workers[:1 if selective else None]]
+    if not windows_built.result():
+        say('the Windows build failed (%s):\n%s' % (relative(build_log), tail(build_log)))
+        return 1
+    if not native_built.result():
+        say('the native build failed (%s):\n%s' % (relative(native_log), tail(native_log)))
+        return 1
+    say('built in %.0f s' % (time.monotonic() - started))
+
+    wine_side = select(ctest_suites(BUILD, True), options.regex)
+    native_side = select(ctest_suites(NATIVE, False), options.regex)
+    if not starts[0].result():
+        say('worker 1 did not start (%s):\n%s' % (relative(workers[0].log), tail(workers[0].log)))
+        return 1
+    if not fill_cases(wine_side + native_side, workers[0], options.filter):
+        return 1
+    # A filter names cases: only the suites that have some run.
+    keep = (lambda s: s.gtest and s.cases) if options.filter else (lambda s: s.cases or not s.gtest)
+    wine_side = [s for s in wine_side if keep(s)]
+    native_side = [s for s in native_side if keep(s)]
+    if options.list:
+        print_list(wine_side + native_side)
+        return 0
+
+    in_workers = [s for s in wine_side if s.wine]
+    beside = [(s, BUILD) for s in wine_side if not s.wine] + [(s, NATIVE) for s in native_side]
+    times = load_json(TIMES)
+    shards = plan_shards(in_workers, times, len(workers))
+    del workers[max(1, min(len(workers), len(shards))):]
+    starts += [background.submit(w.start) for w in workers[len(starts):]]
+    say('%d Wine test cases in %d shards on %d workers (their logs: %s/wN/log); %d suites beside them'
+        % (sum(len(s.cases) for s in in_workers), len(shards), len(workers), relative(WORKERS), len(beside)))
+
+    results = queue.Queue()
+    pending = queue.Queue()
+    for shard in shards:
+        pending.put(shard)
+    threads = [threading.Thread(target=work, args=(w, s, pending, results, manifest), daemon=True)
+               for w, s in zip(workers, starts)]
+    for directory in (BUILD, NATIVE):
+        group = [s for s, d in beside if d == directory]
+        threads.append(threading.Thread(target=run_beside, args=(group, directory, results), daemon=True))
+    for thread in threads:
+        thread.start()
+    outcomes = collect(results, len(shards) + len(beside), len(workers), threads[len(workers):])
+    for thread in threads:
         thread.join()
     if remover:
         remover.join()
@@ -721,15 +732,17 @@ def summarize(outcomes, shards, worker_total, started):
     failures = [o for o in outcomes if o.failed]
     by_suite = {}
     for outcome in outcomes:
-        entry = by_suite.setdefault(outcome.shard.suite.name, [0, 0, 0, 0.0])
+        entry = by_suite.setdefault(outcome.shard.suite.name, [0, 0, 0, 0.0, 0.0])
         entry[0] += outcome.passed
         entry[1] += len(outcome.failed)
         entry[2] += 1
         entry[3] = max(entry[3], outcome.seconds)
+        entry[4] += outcome.seconds
     print()
-    for name, (passed, failed, pieces, longest) in by_suite.items():
-        print('  %-26s %4d passed%s   %d shard%s, longest %.0f s' % (
-            name, passed, (', %d FAILED' % failed) if failed else '', pieces, '' if pieces == 1 else 's', longest))
+    for name, (passed, failed, pieces, longest, seconds) in by_suite.items():
+        print('  %-26s %4d passed%-10s %3d shard%s, %4.0f s in all, the longest %3.0f s' % (
+            name, passed, (', %d FAILED' % failed) if failed else '', pieces, ' ' if pieces == 1 else 's',
+            seconds, longest))
     for shard in lost:
         print('  %s never ran: no worker was left to run it' % shard.title())
     if failures:
@@ -748,7 +761,12 @@ def summarize(outcomes, shards, worker_total, started):
 
 
 if __name__ == '__main__':
+    running = []
     try:
-        sys.exit(main())
+        status = main(parse_options(), running)
     except KeyboardInterrupt:
-        sys.exit(130)
+        status = 130
+    # Whatever ends the run, no worker's Wine or display outlives it.
+    for worker in running:
+        worker.stop()
+    sys.exit(status)
