@@ -25,6 +25,7 @@ them); this runner only decides where and in what pieces they run:
 """
 import argparse
 import concurrent.futures
+import fcntl
 import fnmatch
 import json
 import math
@@ -47,12 +48,13 @@ MANIFEST = TEMPLATE + '.manifest'
 TIMES = os.path.join(BUILD, 'test-times.json')
 LISTS = os.path.join(BUILD, 'test-lists.json')
 
-# What one worker costs: its Xvfb, wineserver, Wine's services and desktop,
-# and a test program with Mesa's software renderer, about 0.5 GiB at its
-# peak here; the rest is room for the files tests write.
+# What one worker may take: its Xvfb, wineserver, Wine's services and
+# desktop and a test program with Mesa's software renderer used 0.3 to
+# 0.4 GiB each at the peak of a run here; the rest is room for the files
+# tests write.
 WORKER_MEMORY = 768 << 20
-# Beyond this many, workers mostly wait for each other's wineserver and
-# renderer threads on a machine of 15 processors.
+# More workers make no shorter run here (15 processors: 45 s with 6, 31 s
+# with 9, 27 s with 12, 26 s with 15): the longest case alone takes 25 s.
 MAX_WORKERS = 12
 # A shard is cut to about this share of the whole, within these bounds:
 # short enough that the queue balances, long enough that a program's start
@@ -117,7 +119,7 @@ def tail(path, lines=40):
         return ''
 
 
-def build_windows(log, jobs):
+def build_windows(log):
     """Configures and builds build/; the stand-in helper driver first, which
     the workers' prefixes need before the rest is built."""
     configure = ['cmake', '-S', TOP, '-B', BUILD,
@@ -420,6 +422,7 @@ class Outcome:
         self.times = {}
         self.notes = []      # what went wrong beyond failed cases
         self.seconds = 0.0
+        self.spoiled = False  # the worker's prefix must be made anew
 
 
 def read_results(path):
@@ -498,7 +501,9 @@ def run_shard(shard, worker, log, manifest):
             outcome.passed += 1
     missing = [c for c in shard.cases if c not in results]
     if code is None:
-        outcome.notes.append('killed after %d s; %d cases did not finish' % (timeout, len(missing)))
+        outcome.notes.append('killed after %d s; %d cases did not finish; the worker starts again from the '
+                             'template' % (timeout, len(missing)))
+        outcome.spoiled = True
     elif missing:
         outcome.notes.append('the program ended with %d before %d cases had run' % (code, len(missing)))
     elif code != 0 and not outcome.failed:
@@ -509,7 +514,7 @@ def run_shard(shard, worker, log, manifest):
         if damage:
             outcome.notes.append('left the prefix\'s own system files changed: %s; the worker starts again '
                                  'from the template' % '; '.join(damage[:5]))
-            outcome.damaged = True
+            outcome.spoiled = True
             if not outcome.failed:
                 outcome.failed.append(suite.name)
     return outcome
@@ -548,7 +553,9 @@ def work(worker, started, pending, results, manifest):
                 break
             outcome = run_shard(shard, worker, worker.log, manifest)
             results.put(outcome)
-            if getattr(outcome, 'damaged', False) and not worker.restart():
+            # A prefix whose system files changed, or whose programs
+            # had to be killed, is not fit for the next shard.
+            if outcome.spoiled and not worker.restart():
                 say('worker %d did not start again (%s)' % (worker.number, relative(worker.log)))
                 return
     finally:
@@ -644,6 +651,14 @@ def main(options, workers):
     jobs = os.cpu_count() or 1
     os.makedirs(BUILD, exist_ok=True)
     os.makedirs(NATIVE, exist_ok=True)
+    # One run at a time in a checkout: a second would take the first one's
+    # workers away.
+    lock = open(os.path.join(BUILD, 'test-run.lock'), 'w')
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except OSError:
+        say('another scripts/test is running in this checkout; it holds %s' % relative(lock.name))
+        return 1
     build_log = os.path.join(BUILD, 'build.log')
     native_log = os.path.join(NATIVE, 'build.log')
     for log in (build_log, native_log):
@@ -652,7 +667,7 @@ def main(options, workers):
 
     # The native build beside the Windows one.
     native_built = background.submit(build_native, native_log, jobs)
-    if not build_windows(build_log, jobs):
+    if not build_windows(build_log):
         say('the Windows build failed (%s):\n%s' % (relative(build_log), tail(build_log)))
         return 1
     windows_built = background.submit(finish_windows_build, build_log, jobs)
@@ -739,7 +754,7 @@ def summarize(outcomes, shards, worker_total, started):
         entry[3] = max(entry[3], outcome.seconds)
         entry[4] += outcome.seconds
     print()
-    for name, (passed, failed, pieces, longest, seconds) in by_suite.items():
+    for name, (passed, failed, pieces, longest, seconds) in sorted(by_suite.items()):
         print('  %-26s %4d passed%-10s %3d shard%s, %4.0f s in all, the longest %3.0f s' % (
             name, passed, (', %d FAILED' % failed) if failed else '', pieces, ' ' if pieces == 1 else 's',
             seconds, longest))
