@@ -121,11 +121,12 @@ static void SelectDevices()
     }
 }
 
-// Whether an interactive run that is not a first run puts its driver type
-// in place at start-up. Not when another run saved another type since this
-// one loaded its settings: that run has switched the DLL to match, and
-// putting the loaded type back would leave the registry naming another
-// variant than the DLL in place, since this run saves nothing before OK.
+// Whether this run puts its driver type in place at start-up: a silent run
+// and a first run always, since they save what they activate. An
+// interactive run that is not a first run saves nothing before OK, so not
+// when another run saved another type since this one loaded its settings:
+// that run switched the DLL to match, and putting the loaded type back
+// would leave the registry naming another variant than the DLL in place.
 static int StartUpActivationDue(uint32_t loadedDriver)
 {
     uint32_t saved = loadedDriver;
