@@ -29,20 +29,21 @@ int FileExists(const char *directory, const char *fileName)
 }
 
 // Copies sourceName of the install directory to "opengl32.dll" in
-// targetDir unless the two already match. What a run killed part way left
-// in targetDir goes first, whatever this switch then does: a DLL it had
-// moved aside comes back, and its other files go.
+// targetDir unless the two already match. A DLL that a run killed part way
+// had moved aside comes back first, whatever this switch then does; a
+// source that is not installed then ends the switch with nothing else
+// touched; otherwise the killed run's other files go before the copy.
 static int PutInPlace(const char *sourceName, const char *targetDir)
 {
     char destination[PathSize];
     if (!JoinPath(destination, sizeof destination, targetDir, DriverFiles[DestinationFile]))
         return 0;
-    RemoveLeftovers(targetDir, destination);
-    if (!FileExists(AppPaths.InstallDir, sourceName))
-        return 0;
+    PutBackMovedAsideDll(targetDir, destination);
     char source[PathSize];
-    if (!JoinPath(source, sizeof source, AppPaths.InstallDir, sourceName))
+    if (!FileExists(AppPaths.InstallDir, sourceName) ||
+        !JoinPath(source, sizeof source, AppPaths.InstallDir, sourceName))
         return 0;
+    RemoveLeftovers(targetDir, destination);
     return FilesMatch(source, destination) || CopyFileContents(source, destination);
 }
 
@@ -53,8 +54,13 @@ int ActivateDriver(uint32_t type)
         return 0;
     if (type == DRIVER_DISABLED) {
         // Windows 2000/XP keep the system's own DLL in place: switching the
-        // redirection off is all it takes.
+        // redirection off is all it takes. What a run killed in its copy
+        // left in the product directory goes all the same; the DLL there
+        // stays for the next switch to a variant.
         if (OsKind.IsNT5OrLater) {
+            char destination[PathSize];
+            if (JoinPath(destination, sizeof destination, AppPaths.ProductDir, DriverFiles[DestinationFile]))
+                RemoveLeftovers(AppPaths.ProductDir, destination);
             SetRedirection(0);
             return 1;
         }

@@ -73,9 +73,10 @@ int PlatformListFiles(const char *directory, const char *pattern, int (*visit)(c
 #include <windows.h>
 
 // For tests: the KERNEL32 calls that the Win32 file steps make to move,
-// copy, delete and flush files. Tests put fakes here that fail one chosen
-// call of a replace, or record the order of the calls and the flags passed,
-// which the file system alone cannot show.
+// copy, delete and flush files, and the clock that picks the first name
+// tried beside the DLL. Tests put fakes here that fail one chosen call of
+// a replace, record the order of the calls and the flags passed, or choose
+// the first name, which the file system alone cannot show.
 struct FileStepCalls {
     BOOL(WINAPI *MoveFileA)(LPCSTR, LPCSTR);
     // Looked up at run time, so that the program imports nothing that a
@@ -85,6 +86,7 @@ struct FileStepCalls {
     BOOL(WINAPI *CopyFileA)(LPCSTR, LPCSTR, BOOL);
     BOOL(WINAPI *DeleteFileA)(LPCSTR);
     BOOL(WINAPI *FlushFileBuffers)(HANDLE);
+    DWORD(WINAPI *GetTickCount)(void);
 };
 extern const FileStepCalls Kernel32FileSteps;
 extern FileStepCalls FileSteps;  // Kernel32FileSteps unless a test replaced it

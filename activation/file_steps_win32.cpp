@@ -21,7 +21,8 @@ static BOOL WINAPI MoveFileExAtRunTime(LPCSTR from, LPCSTR to, DWORD flags)
     return moveFileEx(from, to, flags);
 }
 
-const FileStepCalls Kernel32FileSteps = {MoveFileA, MoveFileExAtRunTime, CopyFileA, DeleteFileA, FlushFileBuffers};
+const FileStepCalls Kernel32FileSteps = {MoveFileA, MoveFileExAtRunTime, CopyFileA, DeleteFileA, FlushFileBuffers,
+                                         GetTickCount};
 FileStepCalls FileSteps = Kernel32FileSteps;
 
 int PlatformFileExists(const char *path)
@@ -55,7 +56,8 @@ static int TakeNameBeside(const char *path, LeftoverKind kind,
     size_t directory = DirectoryLength(path);
     if (size == 0 || directory + LeftoverNameLength >= size)
         return 0;
-    unsigned start = (unsigned)(GetTickCount() ^ GetCurrentProcessId());
+    // Runs of other processes, and runs moments apart, start elsewhere.
+    unsigned start = (unsigned)(FileSteps.GetTickCount() ^ GetCurrentProcessId());
     for (unsigned i = 0; i < LeftoverNumbers; ++i) {
         memcpy(out, path, directory);
         FormatLeftoverName(out + directory, size - directory, kind, start + i);

@@ -3,6 +3,7 @@
 #include <direct.h>
 #include <stdlib.h>
 
+#include "activation/switch_turn.h"
 #include "startup/messages.h"
 #include "startup/os_kind.h"
 
@@ -18,9 +19,11 @@ HelperDeviceCalls HelperDevice = Kernel32HelperDevice;
 static_assert(sizeof(const char *) == 4, "the helper takes 32-bit addresses");
 
 // Not task-modal and not silenced by QuietMessages, unlike FatalError: the
-// helper's failures show even in silent and filter runs.
+// helper's failures show even in silent and filter runs. The box waits for
+// the user: a run's turn ends before it, so that other runs need not.
 [[noreturn]] static void HelperFatal(const char *message)
 {
+    EndSwitchTurn();
     ShowMessageBox(nullptr, message, FatalCaption, MB_OK | MB_ICONWARNING);
     exit(1);
 }

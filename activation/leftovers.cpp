@@ -99,10 +99,15 @@ static int RemoveLeftover(const char *name, void *context)
     return 1;
 }
 
-void RemoveLeftovers(const char *directory, const char *destination)
+void PutBackMovedAsideDll(const char *directory, const char *destination)
 {
     CleanUp cleanUp = {directory, destination, PlatformFileExists(destination)};
     if (!cleanUp.DestinationPresent)
         PlatformListFiles(directory, SearchPattern, PutBackOld, &cleanUp);
+}
+
+void RemoveLeftovers(const char *directory, const char *destination)
+{
+    CleanUp cleanUp = {directory, destination, PlatformFileExists(destination)};
     PlatformListFiles(directory, SearchPattern, RemoveLeftover, &cleanUp);
 }

@@ -24,10 +24,16 @@ int FormatLeftoverName(char *out, size_t size, LeftoverKind kind, unsigned numbe
 // names ignore case, so the pattern does too.
 LeftoverKind LeftoverKindOf(const char *name);
 
-// Cleans directory, which ends in a separator and holds the DLL at
-// destination. When the DLL is missing, an old one moved aside is put
-// back first. Then new files being written are removed, and moved-aside
-// and earlier files too once a DLL is in place: while it is missing such a
-// file may be the only copy of it. What cannot be removed (a concurrent run
-// still has it open) stays for a later switch.
+// When directory (which ends in a separator) has no DLL at destination,
+// puts back the first old DLL moved aside there that can be moved: a run
+// killed between the two moves of the Windows 9x replace left the machine
+// without its "opengl32.dll".
+void PutBackMovedAsideDll(const char *directory, const char *destination);
+
+// Removes the program's files from directory, which holds the DLL at
+// destination: new files being written always, moved-aside and earlier
+// files only while a DLL is in place, since while it is missing such a
+// file may be the only copy of it. What cannot be removed (a run that went
+// on without its turn still has it open) stays for a later switch. No
+// other file is touched.
 void RemoveLeftovers(const char *directory, const char *destination);

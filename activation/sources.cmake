@@ -4,4 +4,5 @@ list(APPEND KST_PORTABLE_SOURCES
   activation/leftovers.cpp)
 list(APPEND KST_WIN32_SOURCES
   activation/file_steps_win32.cpp
-  activation/helper_client.cpp)
+  activation/helper_client.cpp
+  activation/switch_turn.cpp)

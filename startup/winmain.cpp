@@ -5,6 +5,7 @@
 
 #include "activation/dll_switch.h"
 #include "activation/helper_client.h"
+#include "activation/switch_turn.h"
 #include "devices/catalogue.h"
 #include "devices/d3d7_devices.h"
 #include "devices/ddraw_entry.h"
@@ -89,9 +90,13 @@ static int LoadDirectDraw()
     return 0;
 }
 
-static void PrepareSettingsAndDevices()
+// The settings, and the device lists for the driver type in use: the
+// Direct3D probes, which runs make side by side, outside their turns.
+// Returns "CurrentDriver" as loaded.
+static uint32_t LoadSettingsAndListDevices()
 {
     LoadSettings();
+    uint32_t loaded = Settings.CurrentDriver;
     if (RunFlags.AutoApply)
         Settings.CurrentDriver = RunFlags.RequestedDriver;
     // Both lists are built for the current driver type; a failure disables
@@ -100,6 +105,11 @@ static void PrepareSettingsAndDevices()
         Settings.CurrentDriver = DRIVER_DISABLED;
     if (!EnumerateRenderDevices())
         Settings.CurrentDriver = DRIVER_DISABLED;
+    return loaded;
+}
+
+static void SelectDevices()
+{
     if (Settings.FirstTime) {
         ResetDeviceSelection(RunFlags.AutoApply ? RunFlags.RequestedDriver : (uint32_t)DRIVER_DX8);
         SaveSettings();
@@ -109,6 +119,18 @@ static void PrepareSettingsAndDevices()
         if (!ResolveSavedSelection())
             ResetDeviceSelection(Settings.CurrentDriver);
     }
+}
+
+// Whether this run puts its driver type in place at start-up: a silent run
+// and a first run always, since they save what they activate. An
+// interactive run that is not a first run saves nothing before OK, so not
+// when another run saved another type since this one loaded its settings:
+// that run switched the DLL to match, and putting the loaded type back
+// would leave the registry naming another variant than the DLL in place.
+static int StartUpActivationDue(uint32_t loadedDriver)
+{
+    uint32_t saved = loadedDriver;
+    return RunFlags.AutoApply || Settings.FirstTime || !ReadSavedDriver(&saved) || saved == loadedDriver;
 }
 
 static int Shutdown(int exitCode)
@@ -147,22 +169,31 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     if (!disablingOnly && !LoadDirectDraw())
         return Shutdown(1);
 
-    PrepareSettingsAndDevices();
+    uint32_t loadedDriver = LoadSettingsAndListDevices();
 
+    // From the first save to the last this run changes the machine, in
+    // its turn (activation/switch_turn.h); one that cannot have it in time
+    // goes on without it.
+    TakeSwitchTurn();
+    int activationDue = StartUpActivationDue(loadedDriver);
+    SelectDevices();
     // Once more: the enumerations above may have disabled the product for
     // this run, but a silent run puts the variant it was asked for in place
     // and saves it even when its devices could not be listed.
     if (RunFlags.AutoApply)
         Settings.CurrentDriver = RunFlags.RequestedDriver;
-    int activated =
-        ActivateDriver(IsDriverVariant(Settings.CurrentDriver) ? Settings.CurrentDriver : (uint32_t)DRIVER_DISABLED);
+    int activated = !activationDue || ActivateDriver(IsDriverVariant(Settings.CurrentDriver)
+                                                         ? Settings.CurrentDriver
+                                                         : (uint32_t)DRIVER_DISABLED);
 
     if (RunFlags.AutoApply) {
         // Saved even when the switch failed, so that the next start tries
         // it again; the exit code tells the script that it did not happen.
         SaveSettings();
+        EndSwitchTurn();
         return Shutdown(activated ? 0 : 1);
     }
+    EndSwitchTurn();
     SheetState.DriverEnabled = IsDriverVariant(Settings.CurrentDriver);
     RunPropertySheet();
     return Shutdown(0);

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include "activation/dll_switch.h"
+#include "activation/switch_turn.h"
 #include "devices/catalogue.h"
 #include "resources/resource.h"
 #include "settings/registry_store.h"
@@ -52,8 +53,11 @@ static void ReadSettingsPage(HWND page)
 // program before anything of this apply is saved.
 static void ActivateChosenDriver()
 {
-    if (!ActivateDriver(Settings.CurrentDriver))
-        FatalError(DllInUseMessage);
+    if (ActivateDriver(Settings.CurrentDriver))
+        return;
+    // The box waits for the user; other runs need not wait for it too.
+    EndSwitchTurn();
+    FatalError(DllInUseMessage);
 }
 
 static void ReadAdvancedPage(HWND page)
@@ -73,6 +77,8 @@ void ApplyChanges()
     // does the work, unless its save failed.
     if (SheetState.SettingsSaved == 1 && SheetState.PagesDirty == 0)
         return;
+    // The switch and the save in this run's turn, as silent runs make theirs.
+    TakeSwitchTurn();
     if (SheetState.SettingsPageWindow) {
         ReadSettingsPage(SheetState.SettingsPageWindow);
         ActivateChosenDriver();
@@ -80,4 +86,5 @@ void ApplyChanges()
     if (SheetState.AdvancedPageWindow)
         ReadAdvancedPage(SheetState.AdvancedPageWindow);
     SheetState.SettingsSaved = SaveSettings();
+    EndSwitchTurn();
 }

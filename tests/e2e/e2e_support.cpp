@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <tlhelp32.h>
 
+#include <thread>
+
 const char SettingsKey[] = "Software\\Vantrel Software\\Kestrune";
 const char InstallDirectory[] = "C:\\Program Files\\Vantrel Kestrune\\";
 
@@ -69,7 +71,9 @@ void EndToEndTest::TearDown()
     CleanMachine();
 }
 
-ChildRun EndToEndTest::Run(const KestruneRun &run)
+// The program's full path; the Windows version and the DLL overrides,
+// which Wine takes per program name, set for it.
+static std::string PrepareProgram(const KestruneRun &run, std::string *overrides)
 {
     std::string program = run.Program.empty() ? BuiltKestrune() : run.Program;
     char full[MAX_PATH];
@@ -78,25 +82,68 @@ ChildRun EndToEndTest::Run(const KestruneRun &run)
     name = name.substr(name.find_last_of('\\') + 1);
     std::string appDefaults = "Software\\Wine\\AppDefaults\\" + name;
     WriteString(HKEY_CURRENT_USER, appDefaults.c_str(), "Version", run.Version);
-    std::string overrides = appDefaults + "\\DllOverrides";
+    *overrides = appDefaults + "\\DllOverrides";
+    RegDeleteTreeA(HKEY_CURRENT_USER, overrides->c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, overrides->c_str());
+    for (const std::string &dll : run.DisabledDlls)
+        WriteString(HKEY_CURRENT_USER, overrides->c_str(), dll.c_str(), "");
+    for (const std::string &dll : run.NativeDlls)
+        WriteString(HKEY_CURRENT_USER, overrides->c_str(), dll.c_str(), "native");
+    return full;
+}
+
+static void RemoveOverrides(const std::string &overrides)
+{
     RegDeleteTreeA(HKEY_CURRENT_USER, overrides.c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, overrides.c_str());
-    for (const std::string &dll : run.DisabledDlls)
-        WriteString(HKEY_CURRENT_USER, overrides.c_str(), dll.c_str(), "");
-    for (const std::string &dll : run.NativeDlls)
-        WriteString(HKEY_CURRENT_USER, overrides.c_str(), dll.c_str(), "native");
-    std::string line = run.QuoteProgram ? "\"" + std::string(full) + "\"" : std::string(full);
+}
+
+// Starts the prepared program as run asks and waits for its end.
+static ChildRun RunPrepared(const std::string &full, const KestruneRun &run)
+{
+    std::string line = run.QuoteProgram ? "\"" + full + "\"" : full;
     if (!run.Arguments.empty())
         line += " " + run.Arguments;
     if (!run.CommandLine.empty())
         line = run.CommandLine;
     std::string environment = EnvironmentWith(run.Environment);
     const char *directory = run.Directory.empty() ? InstallDirectory : run.Directory.c_str();
-    ChildRun result =
-        RunWatched(full, line, run.TimeoutMs, directory, environment.c_str(), run.WhileRunning, run.Log);
-    RegDeleteTreeA(HKEY_CURRENT_USER, overrides.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, overrides.c_str());
+    return RunWatched(full, line, run.TimeoutMs, directory, environment.c_str(), run.WhileRunning, run.Log);
+}
+
+ChildRun EndToEndTest::Run(const KestruneRun &run)
+{
+    std::string overrides;
+    std::string full = PrepareProgram(run, &overrides);
+    ChildRun result = RunPrepared(full, run);
+    RemoveOverrides(overrides);
     return result;
+}
+
+std::vector<ChildRun> EndToEndTest::RunAtOnce(const std::string &version, const std::vector<std::string> &arguments)
+{
+    KestruneRun run;
+    run.Version = version;
+    std::string overrides;
+    std::string full = PrepareProgram(run, &overrides);
+    // Each run from a thread of its own, all let go together.
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::vector<ChildRun> results(arguments.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        threads.emplace_back([&, i] {
+            KestruneRun each = run;
+            each.Arguments = arguments[i];
+            WaitForSingleObject(go, INFINITE);
+            results[i] = RunPrepared(full, each);
+        });
+    }
+    SetEvent(go);
+    for (std::thread &thread : threads)
+        thread.join();
+    CloseHandle(go);
+    RemoveOverrides(overrides);
+    return results;
 }
 
 ChildRun EndToEndTest::Run(const std::string &version, const std::string &arguments)

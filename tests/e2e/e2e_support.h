@@ -52,6 +52,9 @@ protected:
 
     ChildRun Run(const KestruneRun &run);
     ChildRun Run(const std::string &version, const std::string &arguments);
+    // Starts one run of the built program for each of the arguments, all
+    // at once, on the given Windows version, and waits until all ended.
+    std::vector<ChildRun> RunAtOnce(const std::string &version, const std::vector<std::string> &arguments);
 
     // The content of each driver file of the demo installation.
     static std::string FileContent(const char *name);

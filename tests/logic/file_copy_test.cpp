@@ -1,10 +1,13 @@
 // Comparing and copying driver files: byte-for-byte comparison, the piece
 // sizes the files are read in, and the copy that replaces a destination
 // only once it is complete. Short reads, failed and short writes, failed
-// closes and no memory are put in through FileIo. Portable: it runs under Wine and natively.
+// closes and no memory are put in through FileIo, which also sees that
+// every file opened for reading is closed again. Portable: it runs under
+// Wine and natively.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,16 @@ struct StreamLog {
     PlatformFile Written = nullptr;
 };
 StreamLog Log;
+// The files opened for reading and not yet closed.
+std::set<PlatformFile> OpenFiles;
+
+PlatformFile FakeOpen(const char *path)
+{
+    PlatformFile file = PlatformFileIo.Open(path);
+    if (file != nullptr)
+        OpenFiles.insert(file);
+    return file;
+}
 
 size_t FakeRead(PlatformFile file, void *buffer, size_t size)
 {
@@ -60,6 +73,7 @@ size_t FakeWrite(PlatformFile file, const void *buffer, size_t size)
 
 int FakeClose(PlatformFile file)
 {
+    OpenFiles.erase(file);
     int result = PlatformFileIo.Close(file);
     return Log.FailCloseAfterWrite && file == Log.Written ? 0 : result;
 }
@@ -75,13 +89,19 @@ protected:
     {
         ResetProgramState();
         Log = StreamLog();
-        FileIo = {PlatformFileIo.Open, FakeRead, FakeWrite, FakeClose, FakeAllocate, PlatformFileIo.Free};
+        OpenFiles.clear();
+        FileIo = {FakeOpen, FakeRead, FakeWrite, FakeClose, FakeAllocate, PlatformFileIo.Free};
         a_ = dir_ / "a.bin";
         b_ = dir_ / "b.bin";
     }
 
     void TearDown() override
     {
+        // Each Apply in the window compares; a file left open each time
+        // would keep its handle until the program ends.
+        EXPECT_TRUE(OpenFiles.empty()) << OpenFiles.size() << " files opened and never closed";
+        for (PlatformFile file : OpenFiles)
+            PlatformFileIo.Close(file);
         FileIo = PlatformFileIo;
         ResetProgramState();
     }
@@ -131,6 +151,7 @@ TEST_F(FileCopyTest, FilesMatchFailsWhenAFileCannotBeRead)
     ASSERT_TRUE(WriteBytes(a_, "abc"));
     std::string missing = Path("missing.bin");
     EXPECT_EQ(0, FilesMatch(a_.c_str(), missing.c_str()));
+    EXPECT_TRUE(OpenFiles.empty()) << "the first file still open when the second could not be";
     EXPECT_EQ(0, FilesMatch(missing.c_str(), a_.c_str()));
     EXPECT_EQ(1, FilesMatch(a_.c_str(), a_.c_str())) << "a file matches itself";
 

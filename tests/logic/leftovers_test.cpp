@@ -24,13 +24,17 @@ protected:
     void SetUp() override { ResetProgramState(); }
     void TearDown() override { ResetProgramState(); }
 
-    // Puts files in a fresh folder, cleans it, and returns what is left.
-    Files CleanUp(const Files &before)
+    // Puts files in a fresh folder, cleans it as a switch does (a missing
+    // DLL put back first, when putBack is set), and returns what is left.
+    Files CleanUp(const Files &before, bool putBack)
     {
         TempFolder folder("kst-leftovers-");
         for (const auto &file : before)
             EXPECT_TRUE(WriteBytes(folder / file.first.c_str(), file.second)) << file.first;
-        RemoveLeftovers(folder.Path().c_str(), (folder / "opengl32.dll").c_str());
+        std::string destination = folder / "opengl32.dll";
+        if (putBack)
+            PutBackMovedAsideDll(folder.Path().c_str(), destination.c_str());
+        RemoveLeftovers(folder.Path().c_str(), destination.c_str());
         Files after;
         for (const std::string &name : folder.Names())
             after[name] = ReadBytes(folder / name.c_str());
@@ -81,7 +85,8 @@ TEST_F(LeftoversTest, OnlyTheProgramsOwnNamesAreTaken)
 
 // What stays of each directory. ".tmp" files of earlier versions were the
 // new file and the moved-aside old one alike: they go only once a DLL is in
-// place, as moved-aside ones do.
+// place, as moved-aside ones do. Without the put-back (disabling on
+// Windows 2000/XP) a moved-aside DLL stays where it is.
 TEST_F(LeftoversTest, LeftoversGoAndAMissingDllComesBack)
 {
     const Files lookalikes = {
@@ -98,6 +103,7 @@ TEST_F(LeftoversTest, LeftoversGoAndAMissingDllComesBack)
     struct Case {
         const char *What;
         Files Before, After;
+        bool PutBack = true;
     } cases[] = {
         {"look-alikes beside the DLL", withDll, withDll},
         {"look-alikes without a DLL", lookalikes, lookalikes},
@@ -111,10 +117,14 @@ TEST_F(LeftoversTest, LeftoversGoAndAMissingDllComesBack)
         {"two DLLs moved aside (two runs killed alike): one comes back, the other goes",
          {{"~kst0001.old", "old"}, {"~kst0002.old", "old"}},
          {{"opengl32.dll", "old"}}},
+        {"the DLL moved aside, not put back",
+         {{"~kst5678.old", "the old DLL"}, {"~kst1A2B.new", "half a new DLL"}},
+         {{"~kst5678.old", "the old DLL"}},
+         false},
         {"nothing at all", {}, {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.After, CleanUp(c.Before)) << c.What;
+        EXPECT_EQ(c.After, CleanUp(c.Before, c.PutBack)) << c.What;
 }
 
 }  // namespace

@@ -2,12 +2,13 @@
 // handles, the records that only the Win32 code keeps, and every seam back
 // to the real calls. The helper client is closed again first (a device a
 // test opened is closed through the calls that opened it, so a fake handle
-// never reaches CloseHandle). The DirectX 7 interfaces a test left held in
+// never reaches CloseHandle), and a turn a test left held is given back. The DirectX 7 interfaces a test left held in
 // the catalogue belong to its fake, which is gone: the catalogue's own
 // reset forgets them.
 #include "activation/file_copy.h"
 #include "activation/file_steps.h"
 #include "activation/helper_client.h"
+#include "activation/switch_turn.h"
 #include "devices/adapter_table.h"
 #include "devices/d3d8_probe.h"
 #include "devices/d3d9_probe.h"
@@ -27,6 +28,7 @@ static const char *const RealD3D8Library = D3D8Library;
 static const char *const RealD3D9Library = D3D9Library;
 static const HWND NoWindow = nullptr;
 static const HMODULE NoModule = nullptr;
+static const DWORD TurnBound = SwitchTurnBoundMs;
 
 static const StartValue Win32StartValues[] = {
     StartValueOf(InstanceWindow, NoWindow),
@@ -37,6 +39,8 @@ static const StartValue Win32StartValues[] = {
     StartValueOf(FileSteps, Kernel32FileSteps),
     StartValueOf(HelperClient, InitialHelperClient),
     StartValueOf(HelperDevice, Kernel32HelperDevice),
+    StartValueOf(SwitchTurn, InitialSwitchTurn),
+    StartValueOf(SwitchTurnWaitMs, TurnBound),
     StartValueOf(DDrawEntryPoints, InitialDDrawEntryPoints),
     StartValueOf(AdapterTable, InitialAdapterTable),
     StartValueOf(D3D8LibraryName, RealD3D8Library),
@@ -46,9 +50,10 @@ static const StartValue Win32StartValues[] = {
     StartValueOf(AdvancedPageState, InitialAdvancedPageState),
 };
 
-static void CloseHelperDevice()
+static void CloseWhatIsOpen()
 {
     if (HelperClient.Opened && HelperClient.DeviceHandle != INVALID_HANDLE_VALUE)
         HelperDevice.CloseHandle(HelperClient.DeviceHandle);
+    EndSwitchTurn();
 }
-static StateReset Win32Reset(Win32StartValues, CloseHelperDevice);
+static StateReset Win32Reset(Win32StartValues, CloseWhatIsOpen);

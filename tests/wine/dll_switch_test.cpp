@@ -131,6 +131,7 @@ TEST_F(DllSwitchOnWin98, NoSystemDllYetIsCreated)
     EXPECT_EQ(Names{"opengl32.dll"}, ListDir(system_));
 }
 
+// Not even what a killed run left is touched: the switch cannot happen.
 TEST_F(DllSwitchOnWin98, MissingSourceTouchesNothing)
 {
     struct Case {
@@ -141,13 +142,19 @@ TEST_F(DllSwitchOnWin98, MissingSourceTouchesNothing)
         {DRIVER_DX9, "opengl32.dx9"},
         {DRIVER_DISABLED, "opengl32.ms"},
     };
+    const Names leftovers = {"~kst0C3D.old", "~kst1A2B.new", "~kstE4F5.tmp"};
+    for (const std::string &name : leftovers)
+        ASSERT_TRUE(WriteBytes(system_ + name, name));
     for (const Case &c : cases) {
         std::string missing = install_ + c.Missing;
         std::string kept = ReadBytes(missing);
         ASSERT_TRUE(DeleteFileA(missing.c_str()));
         EXPECT_EQ(0, ActivateDriver(c.Type)) << "without " << c.Missing;
         EXPECT_EQ(OriginalBytes, ReadBytes(system_ + "opengl32.dll")) << "without " << c.Missing;
-        EXPECT_EQ(Names{"opengl32.dll"}, ListDir(system_)) << "without " << c.Missing;
+        EXPECT_EQ((Names{"opengl32.dll", "~kst0C3D.old", "~kst1A2B.new", "~kstE4F5.tmp"}), ListDir(system_))
+            << "without " << c.Missing;
+        for (const std::string &name : leftovers)
+            EXPECT_EQ(name, ReadBytes(system_ + name)) << "without " << c.Missing;
         ASSERT_TRUE(WriteBytes(missing, kept));
     }
 }
@@ -169,7 +176,7 @@ TEST_F(DllSwitchOnWin98, EverySwitchFirstRemovesLeftovers)
 
 // A run killed between the two moves of the Windows 9x replace left no
 // "opengl32.dll", only the old one moved aside: it is back even when this
-// switch then fails.
+// switch then fails, which repairs the machine. Nothing else is touched.
 TEST_F(DllSwitchOnWin98, AMissingDllComesBackBeforeAnythingElse)
 {
     ASSERT_TRUE(MoveFileA((system_ + "opengl32.dll").c_str(), (system_ + "~kst0C3D.old").c_str()));
@@ -177,7 +184,7 @@ TEST_F(DllSwitchOnWin98, AMissingDllComesBackBeforeAnythingElse)
     ASSERT_TRUE(DeleteFileA((install_ + "opengl32.dx9").c_str()));
     EXPECT_EQ(0, ActivateDriver(DRIVER_DX9)) << "no variant";
     EXPECT_EQ(OriginalBytes, ReadBytes(system_ + "opengl32.dll"));
-    EXPECT_EQ(Names{"opengl32.dll"}, ListDir(system_));
+    EXPECT_EQ((Names{"opengl32.dll", "~kst1A2B.new"}), ListDir(system_));
 }
 
 // A destination that already matches is not opened for writing, so a DLL
@@ -340,14 +347,25 @@ TEST_F(DllSwitchWithHelperTest, VariantLandsInTheProductDirectoryWithRedirection
     EXPECT_EQ(OpenedThen({0x2320E8, 0x2320E8}), standIn_.Codes()) << DescribeCodes(standIn_.Codes());
 }
 
+// Disabling switches the redirection off and copies nothing; of the
+// files in the product directory only the program's own leftovers go
+// (not one that a run still writes, nor one that only looks like them).
 TEST_F(DllSwitchWithHelperTest, DisabledOnlySwitchesTheRedirectionOff)
 {
     ASSERT_TRUE(DeleteFileA((install_ + "opengl32.ms").c_str()));
     EXPECT_EQ(1, ActivateDriver(DRIVER_DX7));
     EXPECT_EQ(1u, standIn_.Report().Redirection);
-    EXPECT_EQ(1, ActivateDriver(DRIVER_DISABLED));
+    for (const char *name : {"~kst1A2B.new", "~kst0C3D.old", "~kstE4F5.tmp", "~kst12345.new", "~kst6789.new"})
+        ASSERT_TRUE(WriteBytes(product_ + name, name));
+    {
+        FileHolder writer(product_ + "~kst6789.new", HOLD_SHARE_READ);
+        ASSERT_TRUE(writer.Holding());
+        EXPECT_EQ(1, ActivateDriver(DRIVER_DISABLED));
+    }
     EXPECT_EQ(0u, standIn_.Report().Redirection);
-    EXPECT_EQ(Dx7Bytes, ReadBytes(product_ + "opengl32.dll")) << "disabling touches no file";
+    EXPECT_EQ(Dx7Bytes, ReadBytes(product_ + "opengl32.dll")) << "disabling copies nothing";
+    EXPECT_EQ((Names{"opengl32.dll", "~kst12345.new", "~kst6789.new"}), ListDir(product_));
+    EXPECT_EQ("~kst12345.new", ReadBytes(product_ + "~kst12345.new"));
     ExpectSystemDirUntouched();
     EXPECT_EQ(OpenedThen({0x2320E8, 0x2320EC}), standIn_.Codes()) << DescribeCodes(standIn_.Codes());
 }

@@ -238,7 +238,8 @@ BOOL WINAPI LoggedFlush(HANDLE file)
     return Happens(FLUSH) && Kernel32FileSteps.FlushFileBuffers(file);
 }
 
-const FileStepCalls LoggedFileSteps = {LoggedMoveFile, LoggedMoveFileEx, LoggedCopyFile, LoggedDeleteFile, LoggedFlush};
+const FileStepCalls LoggedFileSteps = {LoggedMoveFile, LoggedMoveFileEx, LoggedCopyFile, LoggedDeleteFile, LoggedFlush,
+                                       GetTickCount};
 
 typedef std::vector<std::pair<LeftoverKind, std::string>> Leftovers;  // kind and content
 
@@ -321,6 +322,47 @@ TEST_F(ReplaceFaultsOnWin98, EveryFailingCallStillLeavesTheDll)
         std::string after = std::string("the switch after ") + c.What;
         EXPECT_EQ(1, ActivateDriver(DRIVER_DX9)) << after;
         ExpectState({after.c_str(), {}, 1, {}, variant, {}});
+    }
+}
+
+// A clock that makes 0x1234 the first number tried for a name beside the
+// DLL in this process.
+DWORD WINAPI TicksFor1234()
+{
+    return 0x1234 ^ GetCurrentProcessId();
+}
+
+// The first names beside the DLL already taken (files of a run that could
+// not be removed, or that another run still has open): the copy's new file
+// and the Windows 9x replace's moved-aside DLL take the next free names,
+// and the taken files stay as they are.
+TEST_F(ReplaceFaultsOnWin98, TakenNamesBesideTheDllArePassedOver)
+{
+    const struct {
+        const char *What;
+        LeftoverKind Kind;
+    } cases[] = {
+        {"the first two new-file names taken", LEFTOVER_NEW},
+        {"the first two moved-aside names taken", LEFTOVER_OLD},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(WriteBytes(target_ + "opengl32.dll", OldDll));
+        Names expected = {"opengl32.dll"};
+        for (unsigned number : {0x1234u, 0x1235u}) {
+            char name[LeftoverNameLength + 1];
+            ASSERT_EQ(1, FormatLeftoverName(name, sizeof name, c.Kind, number));
+            ASSERT_TRUE(WriteBytes(target_ + name, name));
+            expected.push_back(name);
+        }
+        FileSteps.GetTickCount = TicksFor1234;
+        EXPECT_EQ(1, CopyFileContents(Doomed.c_str(), (target_ + "opengl32.dll").c_str())) << c.What;
+        FileSteps = Kernel32FileSteps;
+        EXPECT_TRUE(ReadBytes(target_ + "opengl32.dll") == Variant) << c.What;
+        EXPECT_EQ(expected, ListDir(target_)) << c.What;
+        for (size_t i = 1; i < expected.size(); ++i) {
+            EXPECT_EQ(expected[i], ReadBytes(target_ + expected[i])) << c.What;
+            DeleteFileA((target_ + expected[i]).c_str());
+        }
     }
 }
 

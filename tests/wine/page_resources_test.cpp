@@ -89,8 +89,11 @@ static PageTemplate ReadTemplate(int id)
     return page;
 }
 
-// What the design's tables give for each control: id (-1 for none),
-// class, text, position, and the style bits that make it what it is.
+// The controls each page is laid out with, in template order, written out
+// by hand from the pages' layout rather than read from resources/pages.rc:
+// id (-1 for a label or frame without one), window class, text, position
+// and size in dialog units, and the style bits that make the control what
+// it is (StyleMask: the bits compared; the others may vary).
 struct Expected {
     int Id;
     const char *Class, *Text;

@@ -1,0 +1,84 @@
+#include "activation/switch_turn.h"
+
+#include "startup/os_kind.h"
+
+SwitchTurnRecord SwitchTurn = InitialSwitchTurn;
+DWORD SwitchTurnWaitMs = SwitchTurnBoundMs;
+
+static const char GlobalPrefix[] = "Global\\";
+static const char TurnName[] = "Global\\VantrelKestruneSwitchTurn";
+
+const char *SwitchTurnName()
+{
+    return IsNTFamily() ? TurnName : TurnName + sizeof GlobalPrefix - 1;
+}
+
+int SwitchTurnTaken(DWORD waitResult)
+{
+    return waitResult == WAIT_OBJECT_0 || waitResult == WAIT_ABANDONED;
+}
+
+// Who may do what with the mutex on Windows 2000/XP: the system and the
+// administrators everything, every other logged-on user only wait for it
+// and give it back (SYNCHRONIZE | MUTEX_MODIFY_STATE), so that a scheduled
+// task and a user's run take turns without either being able to change the
+// mutex's security or owner. Without it the mutex would get the default
+// security of whoever made it first, which other users cannot open.
+static const char TurnSecurity[] = "D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00100001;;;AU)";
+enum { SddlRevision1 = 1 };
+
+// Windows 2000 and later only: looked up at run time, so that the program
+// imports nothing that a Windows 95 ADVAPI32 lacks. Windows 9x has no
+// security on its objects and takes no descriptor.
+typedef BOOL(WINAPI *StringToDescriptorFunction)(LPCSTR, DWORD, PSECURITY_DESCRIPTOR *, PULONG);
+
+static PSECURITY_DESCRIPTOR TurnDescriptor()
+{
+    if (!IsNTFamily())
+        return nullptr;
+    StringToDescriptorFunction toDescriptor = (StringToDescriptorFunction)(void *)GetProcAddress(
+        GetModuleHandleA("ADVAPI32.DLL"), "ConvertStringSecurityDescriptorToSecurityDescriptorA");
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (toDescriptor == nullptr || !toDescriptor(TurnSecurity, SddlRevision1, &descriptor, nullptr))
+        return nullptr;
+    return descriptor;
+}
+
+static HANDLE OpenTurnMutex()
+{
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, TurnDescriptor(), FALSE};
+    const char *name = SwitchTurnName();
+    HANDLE mutex = CreateMutexA(&attributes, FALSE, name);
+    // A mutex that a run of another user made grants this one less than
+    // the full access CreateMutexA asks for; waiting and giving back is
+    // all a turn needs.
+    if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED)
+        mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
+    if (attributes.lpSecurityDescriptor != nullptr)
+        LocalFree(attributes.lpSecurityDescriptor);
+    return mutex;
+}
+
+int TakeSwitchTurn()
+{
+    if (SwitchTurn.Held)
+        return 1;
+    if (SwitchTurn.Mutex == nullptr)
+        SwitchTurn.Mutex = OpenTurnMutex();
+    // No mutex at all (a name taken by an object of another kind): the run
+    // goes on as one that waited in vain.
+    if (SwitchTurn.Mutex == nullptr)
+        return 0;
+    SwitchTurn.Held = SwitchTurnTaken(WaitForSingleObject(SwitchTurn.Mutex, SwitchTurnWaitMs));
+    return SwitchTurn.Held;
+}
+
+void EndSwitchTurn()
+{
+    if (SwitchTurn.Held)
+        ReleaseMutex(SwitchTurn.Mutex);
+    SwitchTurn.Held = 0;
+    if (SwitchTurn.Mutex != nullptr)
+        CloseHandle(SwitchTurn.Mutex);
+    SwitchTurn.Mutex = nullptr;
+}
