@@ -13,6 +13,7 @@ undecided otherwise.
 """
 import argparse
 import datetime
+import fcntl
 import os
 import platform
 import random
@@ -546,6 +547,16 @@ def main():
     command = 'scripts/bench' + ('' if arguments.rounds == parser.get_default('rounds')
                                  else ' --rounds=%d' % arguments.rounds)
 
+    # The prefix's home is the same for every checkout of one user (in
+    # /dev/shm), and a second benchmark would stop and refill the first
+    # one's prefix under it: one runs at a time.
+    home = bench_home()
+    os.makedirs(home, exist_ok=True)
+    lock = open(os.path.join(home, 'bench.lock'), 'w')
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except OSError:
+        sys.exit('scripts/bench: another benchmark is running in %s' % home)
     cpu_used = pin_to_one_cpu()
     env = wine_environment()
     try:
