@@ -3,10 +3,10 @@
 #include "activation/file_steps.h"
 #include "activation/helper_client.h"
 #include "activation/leftovers.h"
-#include "settings/settings.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
+#include "common/driver_types.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 
 // The destination name, the variant of each DirectX generation at the
 // index of its DriverType, and the saved system DLL.

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "activation/file_steps.h"
-#include "startup/run_state.h"
+#include "common/run_state.h"
 
 const FileIoCalls PlatformFileIo = {PlatformOpenToRead, PlatformRead, PlatformWrite, PlatformCloseFile, malloc, free};
 FileIoCalls FileIo = PlatformFileIo;

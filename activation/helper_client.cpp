@@ -4,8 +4,8 @@
 #include <stdlib.h>
 
 #include "activation/switch_turn.h"
-#include "startup/messages.h"
-#include "startup/os_kind.h"
+#include "common/messages.h"
+#include "common/os_kind.h"
 
 HelperClientRecord HelperClient = InitialHelperClient;
 

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "activation/file_steps.h"
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 
 // The extension of each kind, at the index of its LeftoverKind.
 static const char *const LeftoverExtensions[] = {nullptr, "new", "old", "tmp"};

@@ -1,6 +1,6 @@
 #include "activation/switch_turn.h"
 
-#include "startup/os_kind.h"
+#include "common/os_kind.h"
 
 SwitchTurnRecord SwitchTurn = InitialSwitchTurn;
 DWORD SwitchTurnWaitMs = SwitchTurnBoundMs;

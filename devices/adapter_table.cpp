@@ -2,8 +2,8 @@
 
 #include <string.h>
 
+#include "common/text_utils.h"
 #include "devices/display_names.h"
-#include "startup/text_utils.h"
 
 AdapterTableRecord AdapterTable = InitialAdapterTable;
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "devices/guid.h"
+#include "common/guid.h"
 
 enum {
     MaxDisplayDevices = 8,

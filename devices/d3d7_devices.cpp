@@ -3,12 +3,12 @@
 #include <windows.h>
 #include <d3d.h>
 
+#include "common/text_utils.h"
 #include "devices/catalogue.h"
 #include "devices/ddraw_entry.h"
 #include "devices/device_guids.h"
 #include "devices/device_messages.h"
 #include "devices/render_caps.h"
-#include "startup/text_utils.h"
 
 static int LacksRequiredFeatures(const D3DDEVICEDESC7 &device)
 {

@@ -2,7 +2,7 @@
 // defined here with their standard values so that the program needs no
 // GUID library. They keep the names the DirectX headers declare.
 #pragma once
-#include "devices/guid.h"
+#include "common/guid.h"
 
 extern "C" const GUID IID_IDirectDraw7;
 extern "C" const GUID IID_IDirect3D7;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "startup/messages.h"
+#include "common/messages.h"
 
 void ReportDeviceFailure(const char *message, const char *hint)
 {

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "common/text_utils.h"
 #include "devices/adapter_table.h"
 #include "devices/catalogue.h"
 #include "devices/d3d8_probe.h"
@@ -10,7 +11,6 @@
 #include "devices/device_messages.h"
 #include "devices/display_names.h"
 #include "settings/settings.h"
-#include "startup/text_utils.h"
 
 int RecordDisplayDevice(const GUID *guid)
 {

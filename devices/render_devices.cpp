@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "common/text_utils.h"
 #include "devices/adapter_table.h"
 #include "devices/catalogue.h"
 #include "devices/d3d7_devices.h"
@@ -10,7 +11,6 @@
 #include "devices/device_guids.h"
 #include "devices/device_messages.h"
 #include "settings/settings.h"
-#include "startup/text_utils.h"
 
 static const char HalDeviceName[] = "Direct3D Hardware Acceleration (HAL Driver)";
 static const char RefDeviceName[] = "Direct3D Software Emulation (Reference Driver)";

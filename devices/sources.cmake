@@ -4,7 +4,6 @@ list(APPEND KST_PORTABLE_SOURCES
   devices/device_guids.cpp
   devices/display_devices.cpp
   devices/display_names.cpp
-  devices/guid.cpp
   devices/render_caps.cpp
   devices/render_devices.cpp
   devices/selection.cpp)

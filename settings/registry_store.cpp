@@ -1,12 +1,12 @@
 #include <windows.h>
 #include <string.h>
 
-#include "devices/catalogue.h"
 #include "settings/registry_store.h"
+#include "common/messages.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
+#include "devices/catalogue.h"
 #include "settings/settings.h"
-#include "startup/messages.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
 
 RegistryWriteFunction WriteRegistryValue = RegSetValueExA;
 

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
+#include "common/run_state.h"
 #include "devices/catalogue.h"
-#include "startup/run_state.h"
 
 const SettingsRecord DefaultSettings = {
     /* FirstTime */ 1,
@@ -33,11 +33,6 @@ const SettingsRecord DefaultSettings = {
 SettingsRecord Settings = DefaultSettings;
 
 const char SettingsKeyPath[] = "Software\\Vantrel Software\\Kestrune";
-
-int IsDriverVariant(uint32_t type)
-{
-    return type >= DRIVER_DX7 && type <= DRIVER_DX9;
-}
 
 // A Settings field saved and read back; a device field saved and, for the
 // GUIDs, read back into a Settings field; a device field only saved.

@@ -1,12 +1,27 @@
 #include "startup/app_paths.h"
 
-#include "startup/messages.h"
-#include "startup/run_state.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 
-void PrepareAppPaths(WindowsDirectoryFunction windowsDirectory)
+static const char WindowsDirNotFound[] = "Unable to find the Windows directory";
+static const char WindowsDirTooLong[] = "The Windows directory path is too long";
+
+// A Windows directory that cannot be read, or is too long to take
+// "system32\" or "kestrune\" within PathSize, leaves no safe place for the
+// driver files: the run is refused rather than writing to a cut path.
+const char *BuildAppPaths(const char *windowsDir, unsigned length)
 {
-    char windowsDir[PathSize] = "";
-    UINT length = windowsDirectory(windowsDir, sizeof windowsDir);
-    if (const char *refusal = BuildAppPaths(windowsDir, length))
-        FatalError(refusal);
+    // A length of PathSize or more is the size the call needed; the text
+    // is then not the directory.
+    if (length >= PathSize)
+        return WindowsDirTooLong;
+    if (length == 0 || windowsDir[0] == '\0')
+        return WindowsDirNotFound;
+    const char *system = IsNTFamily() ? "system32\\" : "system\\";
+    if (!CopyText(AppPaths.WindowsDir, PathSize, windowsDir) || !AppendBackslash(AppPaths.WindowsDir, PathSize) ||
+        !JoinPath(AppPaths.SystemDir, PathSize, AppPaths.WindowsDir, system) ||
+        !JoinPath(AppPaths.ProductDir, PathSize, AppPaths.WindowsDir, "kestrune\\"))
+        return WindowsDirTooLong;
+    return nullptr;
 }

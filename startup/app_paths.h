@@ -1,5 +1,15 @@
-// Finding the Windows directory at start-up, for AppPaths.
+// Finding the Windows directory at start-up, and the directories AppPaths
+// takes from it. The decision is portable; the call that asks Windows
+// (app_paths_win32.cpp) is not.
 #pragma once
+
+// Fills WindowsDir, SystemDir and ProductDir from what GetWindowsDirectoryA
+// gave: the text it wrote and the length it returned (0 when the call
+// failed, the size it needs when PathSize bytes were too few). Returns null
+// when all three are filled, else the message that refuses the run.
+const char *BuildAppPaths(const char *windowsDir, unsigned length);
+
+#ifdef _WIN32
 #include <windows.h>
 
 // GetWindowsDirectoryA, or a test's stand-in for a call that fails or
@@ -10,3 +20,4 @@ typedef UINT(WINAPI *WindowsDirectoryFunction)(LPSTR, UINT);
 // it (BuildAppPaths). A directory that cannot be found or is too long ends
 // the run through FatalError.
 void PrepareAppPaths(WindowsDirectoryFunction windowsDirectory);
+#endif

@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "settings/settings.h"
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
+#include "common/driver_types.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 
 // The start switches and the plain switch each stands for, in the order in
 // which a word is compared with them.

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "startup/command_line.h"
 #include "startup/launch.h"
-#include "startup/text_utils.h"
+#include "common/text_utils.h"
+#include "startup/command_line.h"
 
 // Starts the file at path with entries joined as its command line; waits
 // for it to end when wait is set. The new process inherits handles,

@@ -6,6 +6,10 @@
 #include "activation/dll_switch.h"
 #include "activation/helper_client.h"
 #include "activation/switch_turn.h"
+#include "common/messages.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
+#include "common/win_state.h"
 #include "devices/catalogue.h"
 #include "devices/d3d7_devices.h"
 #include "devices/ddraw_entry.h"
@@ -18,10 +22,6 @@
 #include "startup/app_paths.h"
 #include "startup/command_line.h"
 #include "startup/launch.h"
-#include "startup/messages.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
-#include "startup/win_state.h"
 #include "ui/property_sheet.h"
 
 // Class and title of the hidden window that marks a running interactive

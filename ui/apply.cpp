@@ -8,11 +8,11 @@
 
 #include "activation/dll_switch.h"
 #include "activation/switch_turn.h"
+#include "common/messages.h"
 #include "devices/catalogue.h"
 #include "resources/resource.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
-#include "startup/messages.h"
 #include "ui/page_rules.h"
 #include "ui/property_sheet.h"
 

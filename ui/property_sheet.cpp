@@ -2,13 +2,13 @@
 
 #include <commctrl.h>
 
+#include "common/messages.h"
+#include "common/win_state.h"
 #include "resources/resource.h"
-#include "startup/messages.h"
-#include "startup/win_state.h"
-#include "ui/centering.h"
 #include "ui/about_page.h"
 #include "ui/advanced_page.h"
 #include "ui/apply.h"
+#include "ui/centering.h"
 #include "ui/settings_page.h"
 
 SheetStateRecord SheetState = InitialSheetState;

@@ -4,13 +4,13 @@
 // edits; an apply reads its three lists.
 #include "ui/settings_page.h"
 
+#include "common/win_state.h"
 #include "devices/catalogue.h"
 #include "devices/display_devices.h"
 #include "devices/render_devices.h"
 #include "devices/selection.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "startup/win_state.h"
 #include "ui/page_rules.h"
 #include "ui/property_sheet.h"
 #include "ui/render_list.h"

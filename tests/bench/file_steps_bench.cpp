@@ -28,10 +28,10 @@
 
 #include "activation/dll_switch.h"
 #include "activation/file_copy.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 #include "settings/settings.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
 
 #include "bench_clock.h"
 #include "platform_work.h"

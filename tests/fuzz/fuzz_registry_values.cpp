@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "common/run_state.h"
 #include "settings/settings.h"
-#include "startup/run_state.h"
 
 namespace {
 

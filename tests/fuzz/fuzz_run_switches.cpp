@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "common/run_state.h"
 #include "settings/settings.h"
 #include "startup/command_line.h"
-#include "startup/run_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "common/run_state.h"
 #include "settings/settings.h"
 #include "startup/command_line.h"
-#include "startup/run_state.h"
 #include "support/program_state.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "activation/file_copy.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
 #include "support/file_bytes.h"
 #include "support/program_state.h"
 #include "support/temp_folder.h"

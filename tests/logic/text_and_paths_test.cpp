@@ -6,9 +6,10 @@
 
 #include <string>
 
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
+#include "startup/app_paths.h"
 
 TEST(TextUtils, CopyAndAppendStopAtTheBufferAndSayWhetherAllFitted)
 {

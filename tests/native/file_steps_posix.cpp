@@ -13,7 +13,7 @@
 
 #include "activation/file_steps.h"
 #include "activation/leftovers.h"
-#include "startup/text_utils.h"
+#include "common/text_utils.h"
 
 int PlatformFileExists(const char *path)
 {

@@ -2,8 +2,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/messages.h"
 #include "probe/probe.h"
-#include "startup/messages.h"
 
 enum { MaxScenarios = 256 };
 static const char *Names[MaxScenarios];

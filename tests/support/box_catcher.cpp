@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "startup/messages.h"
+#include "common/messages.h"
 #include "support/box_window.h"
 
 static BoxCatcher *Active;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/messages.h"
+#include "common/messages.h"
 #include "support/box_catcher.h"
 
 // Records the boxes the program asks for without showing them, for tests

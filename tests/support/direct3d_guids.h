@@ -3,7 +3,7 @@
 // constants, so that a wrong identity in the program shows. Header-only,
 // for kst_probe scenarios too.
 #pragma once
-#include "devices/guid.h"
+#include "common/guid.h"
 
 // The transform-and-lighting HAL: the first DirectX 7 device Wine lists, and
 // the hardware pseudo-device of the DirectX 8 and 9 lists.

@@ -2,8 +2,8 @@
 
 #include <stdio.h>
 
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 #include "support/file_bytes.h"
 
 std::string NewScratchKeyPath()

@@ -1,9 +1,9 @@
 #include "support/program_state.h"
 
+#include "common/os_kind.h"
+#include "common/run_state.h"
 #include "devices/catalogue.h"
 #include "settings/settings.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
+#include "common/win_state.h"
 #include "settings/settings.h"
-#include "startup/win_state.h"
 #include "support/direct3d_guids.h"
 #include "ui/property_sheet.h"
 

@@ -2,11 +2,11 @@
 
 #include <string.h>
 
+#include "common/run_state.h"
+#include "common/win_state.h"
 #include "devices/d3d7_devices.h"
 #include "devices/ddraw_entry.h"
-#include "startup/run_state.h"
 #include "support/display_keys.h"
-#include "startup/win_state.h"
 #include "ui/property_sheet.h"
 
 void SheetTest::SetUp()

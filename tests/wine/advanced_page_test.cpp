@@ -1,8 +1,8 @@
 // The Advanced page as the user sees and uses it, and what an apply stores
 // from it.
+#include "common/messages.h"
+#include "common/run_state.h"
 #include "resources/resource.h"
-#include "startup/messages.h"
-#include "startup/run_state.h"
 #include "support/process.h"
 #include "support/sheet_test.h"
 #include "ui/property_sheet.h"

@@ -2,10 +2,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/os_kind.h"
+#include "common/run_state.h"
 #include "probe/probe.h"
 #include "startup/app_paths.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
 
 // GetWindowsDirectoryA as it answers when it fails, and when the directory
 // needs more than the buffer holds: the size it would need, nothing written.

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "common/run_state.h"
 #include "devices/catalogue.h"
 #include "devices/display_devices.h"
 #include "fixtures/fake_ddraw/fake_ddraw.h"
 #include "settings/settings.h"
-#include "startup/run_state.h"
 #include "support/device_boxes.h"
 #include "support/program_state.h"
 #include "support/program_test.h"

@@ -9,10 +9,10 @@
 
 #include "activation/dll_switch.h"
 #include "activation/file_steps.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 #include "settings/settings.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
 #include "support/file_holder.h"
 #include "support/helper_standin.h"
 #include "support/process.h"

@@ -15,10 +15,10 @@
 #include "activation/file_copy.h"
 #include "activation/file_steps.h"
 #include "activation/leftovers.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 #include "settings/settings.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
 #include "support/helper_standin.h"
 #include "support/program_test.h"
 

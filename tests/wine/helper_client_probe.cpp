@@ -1,7 +1,7 @@
 #include "activation/helper_client.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
 #include "probe/probe.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
 
 // SetRedirection as a run makes it on the Windows this process runs as.
 // Arguments: on ("1" or "0"), quiet ("1" for a silent run), and optionally

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "activation/helper_client.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
+#include "common/os_kind.h"
+#include "common/run_state.h"
 #include "support/helper_standin.h"
 #include "support/process.h"
 #include "support/program_test.h"

@@ -1,6 +1,6 @@
+#include "common/messages.h"
+#include "common/run_state.h"
 #include "probe/probe.h"
-#include "startup/messages.h"
-#include "startup/run_state.h"
 
 // kst_probe FatalError QUIET STYLEFILE: FatalError with the quiet flag
 // ("1" or "0"); each box's caption, text and style go to STYLEFILE.

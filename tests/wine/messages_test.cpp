@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "startup/messages.h"
-#include "startup/run_state.h"
+#include "common/messages.h"
+#include "common/run_state.h"
 #include "support/box_catcher.h"
 #include "support/process.h"
 #include "support/program_test.h"

@@ -1,9 +1,9 @@
 // DetectOsKind on each Windows version Wine emulates, and what the NT
 // family decides in the settings store.
+#include "common/os_kind.h"
+#include "common/run_state.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
 #include "support/program_test.h"
 
 KST_VERSION_FIXTURE(OsKindOnWin95, ProgramTest, "win95");

@@ -1,7 +1,7 @@
 // The configuration window as a whole: how it opens, the page protocol,
 // and what OK, Apply and Cancel leave behind.
+#include "common/messages.h"
 #include "resources/resource.h"
-#include "startup/messages.h"
 #include "support/sheet_test.h"
 #include "ui/property_sheet.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "common/os_kind.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 #include "devices/catalogue.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
-#include "startup/os_kind.h"
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
 #include "support/box_catcher.h"
 #include "support/program_test.h"
 

@@ -3,9 +3,9 @@
 // (switched off for that process through Wine's DLL overrides).
 #include <stdio.h>
 
+#include "common/messages.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "startup/messages.h"
 #include "support/isolation.h"
 #include "support/process.h"
 #include "support/program_test.h"

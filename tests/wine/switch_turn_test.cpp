@@ -9,7 +9,7 @@
 #include <string>
 
 #include "activation/switch_turn.h"
-#include "startup/os_kind.h"
+#include "common/os_kind.h"
 #include "support/program_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "devices/guid.h"
+#include "common/guid.h"
 
 #include <string.h>
 

@@ -1,4 +1,4 @@
-#include "startup/win_state.h"
+#include "common/win_state.h"
 
 HWND InstanceWindow;
 HMODULE ResourceModule;

@@ -1,9 +1,9 @@
-#include "startup/messages.h"
+#include "common/messages.h"
 
 #include <stdlib.h>
 
-#include "startup/run_state.h"
-#include "startup/text_utils.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 
 const char MessageCaption[] = "Kestrune Configuration";
 const char FatalCaption[] = "Fatal Error!";

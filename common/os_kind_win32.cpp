@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "startup/os_kind.h"
+#include "common/os_kind.h"
 
 void DetectOsKind()
 {

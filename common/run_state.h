@@ -1,11 +1,11 @@
-// Process-wide run state that start-up owns and the other subsystems read:
-// the run flags and the directories. Nothing here needs <windows.h>; the
-// window and module handles live in startup/win_state.h, the Windows
-// family in startup/os_kind.h.
+// Process-wide run state that start-up fills and the other parts read: the
+// run flags and the directories. Nothing here needs <windows.h>; the window
+// and module handles live in common/win_state.h, the Windows family in
+// common/os_kind.h.
 #pragma once
 #include <stdint.h>
 
-#include "settings/settings.h"
+#include "common/driver_types.h"
 
 enum { PathSize = 260 };  // MAX_PATH, terminator included
 
@@ -29,12 +29,6 @@ inline constexpr AppPathsRecord InitialAppPaths = {};
 
 extern RunFlagsRecord RunFlags;
 extern AppPathsRecord AppPaths;
-
-// Fills WindowsDir, SystemDir and ProductDir from what GetWindowsDirectoryA
-// gave: the text it wrote and the length it returned (0 when the call
-// failed, the size it needs when PathSize bytes were too few). Returns null
-// when all three are filled, else the message that refuses the run.
-const char *BuildAppPaths(const char *windowsDir, unsigned length);
 
 // Ends a directory with a backslash. A null pointer and an empty text are
 // left alone; so is a text that has no room left in its size bytes, which

@@ -1,4 +1,4 @@
-#include "startup/os_kind.h"
+#include "common/os_kind.h"
 
 OsKindRecord OsKind = InitialOsKind;
 

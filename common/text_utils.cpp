@@ -1,4 +1,4 @@
-#include "startup/text_utils.h"
+#include "common/text_utils.h"
 
 #include <string.h>
 

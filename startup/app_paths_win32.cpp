@@ -1,0 +1,13 @@
+#include <windows.h>
+
+#include "startup/app_paths.h"
+#include "common/messages.h"
+#include "common/run_state.h"
+
+void PrepareAppPaths(WindowsDirectoryFunction windowsDirectory)
+{
+    char windowsDir[PathSize] = "";
+    UINT length = windowsDirectory(windowsDir, sizeof windowsDir);
+    if (const char *refusal = BuildAppPaths(windowsDir, length))
+        FatalError(refusal);
+}
