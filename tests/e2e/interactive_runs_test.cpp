@@ -28,10 +28,14 @@ protected:
         // instance is no longer active when the later run comes. (A thread
         // whose own window is still active gets no WM_ACTIVATEAPP from the
         // handover, and the deactivation's comes before the tab is moved.)
-        SetForegroundWindow(sheet);
-        bool ready = Eventually([&] { return GetForegroundWindow() == sheet; });
-        SetForegroundWindow(other);
+        // Each is asked again until it has happened: on a busy machine the
+        // display can take a request before the window is ready for it.
+        bool ready = Eventually([&] {
+            SetForegroundWindow(sheet);
+            return GetForegroundWindow() == sheet;
+        });
         ready = ready && Eventually([&] {
+            SetForegroundWindow(other);
             GUITHREADINFO info = {};
             info.cbSize = sizeof info;
             return GetForegroundWindow() == other && GetGUIThreadInfo(sheetThread, &info) &&

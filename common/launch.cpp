@@ -1,14 +1,9 @@
 #include <windows.h>
 
-#include "startup/launch.h"
+#include "common/launch.h"
 #include "common/text_utils.h"
-#include "startup/command_line.h"
 
-// Starts the file at path with entries joined as its command line; waits
-// for it to end when wait is set. The new process inherits handles,
-// environment and current directory. A failure is not reported: the
-// callers go on either way.
-static void StartProgram(const char *path, const char *const *entries, int wait)
+void StartProgram(const char *path, const char *const *entries, int wait)
 {
     char commandLine[CommandLineSize];
     if (path[0] == '\0' || !JoinArguments(commandLine, sizeof commandLine, entries))
@@ -23,17 +18,6 @@ static void StartProgram(const char *path, const char *const *entries, int wait)
         WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-}
-
-void HandleStartSwitches(const char *commandLine)
-{
-    char path[TokenSize];
-    char tokens[TokenCount][TokenSize];
-    if (!FindStartSwitch(commandLine, path, tokens))
-        return;
-    const char *entries[] = {path, tokens[1], tokens[2], tokens[3], nullptr};
-    StartProgram(path, entries, 0);
-    ExitProcess(0);
 }
 
 int LaunchProgram(const char *directory, const char *program, const char *arguments, int wait)

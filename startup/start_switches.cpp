@@ -1,0 +1,16 @@
+#include <windows.h>
+
+#include "common/launch.h"
+#include "startup/command_line.h"
+#include "startup/start_switches.h"
+
+void HandleStartSwitches(const char *commandLine)
+{
+    char path[TokenSize];
+    char tokens[TokenCount][TokenSize];
+    if (!FindStartSwitch(commandLine, path, tokens))
+        return;
+    const char *entries[] = {path, tokens[1], tokens[2], tokens[3], nullptr};
+    StartProgram(path, entries, 0);
+    ExitProcess(0);
+}
