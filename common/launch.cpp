@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "common/launch.h"
+#include "common/program_line.h"
 #include "common/text_utils.h"
 
 void StartProgram(const char *path, const char *const *entries, int wait)

@@ -2,9 +2,11 @@ list(APPEND KST_PORTABLE_SOURCES
   common/driver_types.cpp
   common/guid.cpp
   common/os_kind.cpp
+  common/program_line.cpp
   common/run_state.cpp
   common/text_utils.cpp)
 list(APPEND KST_WIN32_SOURCES
+  common/launch.cpp
   common/messages.cpp
   common/os_kind_win32.cpp
   common/win_state.cpp)

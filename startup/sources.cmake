@@ -3,6 +3,6 @@ list(APPEND KST_PORTABLE_SOURCES
   startup/command_line.cpp)
 list(APPEND KST_WIN32_SOURCES
   startup/app_paths_win32.cpp
-  startup/launch.cpp)
+  startup/start_switches.cpp)
 list(APPEND KST_ENTRY_SOURCES
   startup/winmain.cpp)

@@ -1,8 +1,8 @@
 #include <windows.h>
 
+#include "startup/start_switches.h"
 #include "common/launch.h"
 #include "startup/command_line.h"
-#include "startup/start_switches.h"
 
 void HandleStartSwitches(const char *commandLine)
 {

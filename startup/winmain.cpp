@@ -21,7 +21,7 @@
 #include "settings/settings.h"
 #include "startup/app_paths.h"
 #include "startup/command_line.h"
-#include "startup/launch.h"
+#include "startup/start_switches.h"
 #include "ui/property_sheet.h"
 
 // Class and title of the hidden window that marks a running interactive

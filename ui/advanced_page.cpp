@@ -7,12 +7,12 @@
 #include <commctrl.h>
 
 #include "activation/dll_switch.h"
+#include "common/launch.h"
 #include "common/messages.h"
 #include "common/run_state.h"
 #include "common/text_utils.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "startup/launch.h"
 #include "ui/page_rules.h"
 #include "ui/property_sheet.h"
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "probe/probe.h"
-#include "startup/launch.h"
+#include "startup/start_switches.h"
 
 // HandleStartSwitches with the command line that KST_PROBE_COMMAND_LINE
 // holds (quotes and blank runs intact, as argv would not keep them).

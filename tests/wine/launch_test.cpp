@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "startup/launch.h"
+#include "common/launch.h"
 #include "startup/command_line.h"
+#include "startup/start_switches.h"
 #include "support/process.h"
 #include "support/program_test.h"
 
