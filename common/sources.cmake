@@ -1,4 +1,5 @@
 list(APPEND KST_PORTABLE_SOURCES
+  common/device_catalogue.cpp
   common/driver_types.cpp
   common/guid.cpp
   common/os_kind.cpp

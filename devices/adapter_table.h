@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 
 enum { MaxProbedAdapters = 8, ProbedFormatCount = 4 };
 

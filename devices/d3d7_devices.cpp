@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <d3d.h>
 
+#include "common/device_catalogue.h"
 #include "common/text_utils.h"
-#include "devices/catalogue.h"
 #include "devices/ddraw_entry.h"
 #include "devices/device_guids.h"
 #include "devices/device_messages.h"

@@ -4,11 +4,10 @@
 #include <ddraw.h>
 #include <string.h>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 #include "devices/ddraw_entry.h"
 #include "devices/device_guids.h"
 #include "devices/device_messages.h"
-#include "devices/display_devices.h"
 #include "devices/display_names.h"
 
 static BOOL WINAPI DisplayEnumCallback(GUID *guid, LPSTR description, LPSTR name, LPVOID context)

@@ -2,27 +2,16 @@
 
 #include <string.h>
 
+#include "common/device_catalogue.h"
 #include "common/text_utils.h"
 #include "devices/adapter_table.h"
-#include "devices/catalogue.h"
 #include "devices/d3d8_probe.h"
 #include "devices/d3d9_probe.h"
 #include "devices/ddraw_devices.h"
 #include "devices/device_messages.h"
 #include "devices/display_names.h"
+#include "devices/mappings.h"
 #include "settings/settings.h"
-
-int RecordDisplayDevice(const GUID *guid)
-{
-    if (DeviceCatalogue.DisplayCount >= MaxDisplayDevices)
-        return 0;
-    DisplayDevice &device = DeviceCatalogue.DisplayDevices[DeviceCatalogue.DisplayCount];
-    device.IsPrimary = guid == nullptr;
-    if (guid != nullptr)
-        device.Guid = *guid;
-    ++DeviceCatalogue.DisplayCount;
-    return 1;
-}
 
 // Lists the adapters of the probe that just ran, adapter 0 as the primary.
 static int ListProbedAdapters(int probed, const char *hint)

@@ -6,8 +6,3 @@
 // 1 when the list is usable (also when nothing needed doing), 0 after a
 // failure that it has reported to the user itself.
 int EnumerateDisplayDevices();
-
-// Records the next display device DirectDraw reports (guid null for the
-// primary display driver). Returns 0 once the list is full, which ends the
-// enumeration, else 1.
-int RecordDisplayDevice(const GUID *guid);

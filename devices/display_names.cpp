@@ -2,8 +2,8 @@
 
 #include <string.h>
 
+#include "common/device_catalogue.h"
 #include "common/text_utils.h"
-#include "devices/catalogue.h"
 
 // PCI device ids of vendor 0x1002 whose chips lack hardware features that
 // full OpenGL support needs.

@@ -2,14 +2,15 @@
 
 #include <string.h>
 
+#include "common/device_catalogue.h"
 #include "common/text_utils.h"
 #include "devices/adapter_table.h"
-#include "devices/catalogue.h"
 #include "devices/d3d7_devices.h"
 #include "devices/d3d8_probe.h"
 #include "devices/d3d9_probe.h"
 #include "devices/device_guids.h"
 #include "devices/device_messages.h"
+#include "devices/mappings.h"
 #include "settings/settings.h"
 
 static const char HalDeviceName[] = "Direct3D Hardware Acceleration (HAL Driver)";

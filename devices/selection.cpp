@@ -1,6 +1,6 @@
 #include "devices/selection.h"
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 #include "devices/display_devices.h"
 #include "devices/render_devices.h"
 #include "settings/settings.h"
@@ -62,4 +62,23 @@ int ResolveSavedSelection()
         }
     }
     return 0;
+}
+
+int DisplaySelectionFor(uint32_t driver, int fallback)
+{
+    switch (driver) {
+    case DRIVER_DX8:
+    case DRIVER_DX9:
+        // A saved position that is no longer listed (an adapter removed
+        // since) falls back to the first entry, as an unknown GUID does.
+        return Settings.Adapter < (uint32_t)DeviceCatalogue.DisplayCount ? (int)Settings.Adapter : 0;
+    case DRIVER_DISABLED:
+        return 0;
+    default:
+        for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i) {
+            if (GuidEqual(DeviceCatalogue.DisplayDevices[i].Guid, Settings.DDGuid))
+                return i;
+        }
+        return fallback;
+    }
 }

@@ -1,9 +1,9 @@
 list(APPEND KST_PORTABLE_SOURCES
   devices/adapter_table.cpp
-  devices/catalogue.cpp
   devices/device_guids.cpp
   devices/display_devices.cpp
   devices/display_names.cpp
+  devices/mappings.cpp
   devices/render_caps.cpp
   devices/render_devices.cpp
   devices/selection.cpp)

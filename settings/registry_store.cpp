@@ -2,10 +2,10 @@
 #include <string.h>
 
 #include "settings/registry_store.h"
+#include "common/device_catalogue.h"
 #include "common/messages.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"
-#include "devices/catalogue.h"
 #include "settings/settings.h"
 
 RegistryWriteFunction WriteRegistryValue = RegSetValueExA;

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
+#include "common/device_catalogue.h"
 #include "common/run_state.h"
-#include "devices/catalogue.h"
 
 const SettingsRecord DefaultSettings = {
     /* FirstTime */ 1,

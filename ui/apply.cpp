@@ -8,8 +8,9 @@
 
 #include "activation/dll_switch.h"
 #include "activation/switch_turn.h"
+#include "common/device_catalogue.h"
 #include "common/messages.h"
-#include "devices/catalogue.h"
+#include "devices/mappings.h"
 #include "resources/resource.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"

@@ -5,7 +5,7 @@
 // draws the result.
 #pragma once
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 #include "settings/settings.h"
 
 // Software-list entries that name no rendering device.

@@ -4,9 +4,10 @@
 // edits; an apply reads its three lists.
 #include "ui/settings_page.h"
 
+#include "common/device_catalogue.h"
 #include "common/win_state.h"
-#include "devices/catalogue.h"
 #include "devices/display_devices.h"
+#include "devices/mappings.h"
 #include "devices/render_devices.h"
 #include "devices/selection.h"
 #include "resources/resource.h"

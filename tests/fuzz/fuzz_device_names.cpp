@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "common/device_catalogue.h"
 #include "devices/adapter_table.h"
-#include "devices/catalogue.h"
 #include "devices/d3d7_devices.h"
 #include "devices/d3d8_probe.h"
 #include "devices/d3d9_probe.h"

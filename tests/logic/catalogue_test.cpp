@@ -3,7 +3,9 @@
 // would only show the tests' own reset.
 #include <gtest/gtest.h>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
+#include "devices/mappings.h"
+#include "devices/selection.h"
 #include "settings/settings.h"
 #include "support/program_state.h"
 

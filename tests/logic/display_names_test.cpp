@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 #include "devices/display_names.h"
 #include "support/program_state.h"
 

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
+#include "devices/mappings.h"
 #include "settings/settings.h"
 #include "support/program_state.h"
 

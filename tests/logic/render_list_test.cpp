@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 #include "settings/settings.h"
 #include "ui/render_list.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 #include "devices/selection.h"
 #include "settings/settings.h"
 #include "support/program_state.h"

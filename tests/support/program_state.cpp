@@ -1,8 +1,8 @@
 #include "support/program_state.h"
 
+#include "common/device_catalogue.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"
-#include "devices/catalogue.h"
 #include "settings/settings.h"
 
 namespace {

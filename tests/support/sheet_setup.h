@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 
 // Some GUID of a DirectX 7 device or secondary display.
 GUID SomeGuid(unsigned number);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 #include "settings/settings.h"
 #include "support/box_catcher.h"
 #include "support/direct3d_guids.h"

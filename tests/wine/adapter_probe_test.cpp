@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "common/device_catalogue.h"
 #include "devices/adapter_table.h"
-#include "devices/catalogue.h"
 #include "devices/d3d8_probe.h"
 #include "devices/d3d9_probe.h"
 #include "devices/display_devices.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 #include "devices/d3d7_devices.h"
 #include "devices/render_devices.h"
 #include "fixtures/fake_ddraw/fake_ddraw.h"

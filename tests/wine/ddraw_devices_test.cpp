@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "common/device_catalogue.h"
 #include "common/run_state.h"
-#include "devices/catalogue.h"
 #include "devices/display_devices.h"
 #include "fixtures/fake_ddraw/fake_ddraw.h"
 #include "settings/settings.h"

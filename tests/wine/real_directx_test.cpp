@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "common/device_catalogue.h"
 #include "devices/adapter_table.h"
-#include "devices/catalogue.h"
 #include "devices/d3d7_devices.h"
 #include "devices/ddraw_entry.h"
 #include "devices/display_devices.h"

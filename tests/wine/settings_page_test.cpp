@@ -1,6 +1,7 @@
 // The Settings page ("Main") as the user sees and uses it, and what an
 // apply stores from it.
 #include "devices/display_devices.h"
+#include "devices/mappings.h"
 #include "devices/render_devices.h"
 #include "devices/selection.h"
 #include "resources/resource.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/device_catalogue.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"
 #include "common/text_utils.h"
-#include "devices/catalogue.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
 #include "support/box_catcher.h"

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <stdio.h>
 
-#include "devices/catalogue.h"
+#include "common/device_catalogue.h"
 #include "probe/probe.h"
 #include "ui/property_sheet.h"
 #include "ui/settings_page.h"

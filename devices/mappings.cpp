@@ -1,22 +1,12 @@
-#include "devices/catalogue.h"
+#include "devices/mappings.h"
 
-#include <string.h>
-
+#include "common/device_catalogue.h"
 #include "settings/settings.h"
-
-DeviceCatalogueRecord DeviceCatalogue = InitialDeviceCatalogue;
 
 // The Settings page's driver list: DX7, DX8, DX9, then "Disable".
 static const uint32_t DriverListOrder[DriverListLength] = {
     DRIVER_DX7, DRIVER_DX8, DRIVER_DX9, DRIVER_DISABLED,
 };
-
-static const DeviceRecord EmptyRecord = {};
-
-int ListBuiltFor(int listDriver, uint32_t type)
-{
-    return listDriver != -1 && (uint32_t)listDriver == type;
-}
 
 uint32_t DriverTypeForListIndex(int position)
 {
@@ -100,38 +90,5 @@ int DirectXVersionFor(uint32_t type)
         return 9;
     default:
         return -1;
-    }
-}
-
-const DisplayDevice &SelectedDisplayRecord()
-{
-    if ((unsigned)DeviceCatalogue.SelectedDisplay < MaxDisplayDevices)
-        return DeviceCatalogue.DisplayDevices[DeviceCatalogue.SelectedDisplay];
-    return EmptyRecord;
-}
-
-const RenderDevice &SelectedRenderRecord()
-{
-    if ((unsigned)DeviceCatalogue.SelectedRender < MaxRenderDevices)
-        return DeviceCatalogue.RenderDevices[DeviceCatalogue.SelectedRender];
-    return EmptyRecord;
-}
-
-int DisplaySelectionFor(uint32_t driver, int fallback)
-{
-    switch (driver) {
-    case DRIVER_DX8:
-    case DRIVER_DX9:
-        // A saved position that is no longer listed (an adapter removed
-        // since) falls back to the first entry, as an unknown GUID does.
-        return Settings.Adapter < (uint32_t)DeviceCatalogue.DisplayCount ? (int)Settings.Adapter : 0;
-    case DRIVER_DISABLED:
-        return 0;
-    default:
-        for (int i = 0; i < DeviceCatalogue.DisplayCount; ++i) {
-            if (GuidEqual(DeviceCatalogue.DisplayDevices[i].Guid, Settings.DDGuid))
-                return i;
-        }
-        return fallback;
     }
 }

@@ -1,6 +1,6 @@
 // The catalogue of display and rendering devices found for the current
-// driver variant, the selections in it, and the mappings between list
-// positions, device indices, driver types and rendering modes.
+// driver variant and the selections in it: the record that discovery
+// fills, the pages edit and the save writes out.
 #pragma once
 #include <stdint.h>
 
@@ -54,18 +54,6 @@ extern DeviceCatalogueRecord DeviceCatalogue;
 // type of 0xFFFFFFFF, which reads as -1, is never taken for a built list.
 int ListBuiltFor(int listDriver, uint32_t type);
 
-// The Settings page's driver list: DX7, DX8, DX9, then "Disable".
-enum { DriverListLength = 4 };
-
-uint32_t DriverTypeForListIndex(int position);
-int ListIndexForDriverType(uint32_t type);
-
-// Maps a position of the Settings page's software list to a rendering
-// device index. The caller passes whether the hardware option is checked.
-int RenderIndexForChoice(int position, int hardwareChecked);
-uint32_t RenderingModeFor(int index);
-int DirectXVersionFor(uint32_t type);
-
 // The display record at SelectedDisplay and the rendering record at
 // SelectedRender, or an all-zero record when the selection lies outside the
 // list arrays: what is saved or shown then is the empty entry, never memory
@@ -73,9 +61,7 @@ int DirectXVersionFor(uint32_t type);
 const DisplayDevice &SelectedDisplayRecord();
 const RenderDevice &SelectedRenderRecord();
 
-// The display device that the saved settings choose for driver (a
-// DriverType): for DRIVER_DX8 and DRIVER_DX9 the saved Adapter position
-// (the first entry when it is no longer listed: their entries all have a
-// zero GUID); for DRIVER_DISABLED the first entry; otherwise the first
-// entry whose GUID is DDGuid, or fallback when none is.
-int DisplaySelectionFor(uint32_t driver, int fallback);
+// Records the next display device DirectDraw reports (guid null for the
+// primary display driver). Returns 0 once the list is full, which ends the
+// enumeration, else 1.
+int RecordDisplayDevice(const GUID *guid);

@@ -1,0 +1,16 @@
+// The mappings between the Settings page's list positions, device indices,
+// driver types, DirectX versions and rendering modes.
+#pragma once
+#include <stdint.h>
+
+// The Settings page's driver list: DX7, DX8, DX9, then "Disable".
+enum { DriverListLength = 4 };
+
+uint32_t DriverTypeForListIndex(int position);
+int ListIndexForDriverType(uint32_t type);
+
+// Maps a position of the Settings page's software list to a rendering
+// device index. The caller passes whether the hardware option is checked.
+int RenderIndexForChoice(int position, int hardwareChecked);
+uint32_t RenderingModeFor(int index);
+int DirectXVersionFor(uint32_t type);
