@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "activation/file_steps.h"
-#include "activation/leftovers.h"
+#include "activation/leftover_names.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"
 #include "common/text_utils.h"

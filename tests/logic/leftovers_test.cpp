@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "activation/leftover_names.h"
 #include "activation/leftovers.h"
 #include "support/file_bytes.h"
 #include "support/program_state.h"

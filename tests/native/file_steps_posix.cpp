@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "activation/file_steps.h"
-#include "activation/leftovers.h"
+#include "activation/leftover_names.h"
 #include "common/text_utils.h"
 
 int PlatformFileExists(const char *path)

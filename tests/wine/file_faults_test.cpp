@@ -14,6 +14,7 @@
 #include "activation/dll_switch.h"
 #include "activation/file_copy.h"
 #include "activation/file_steps.h"
+#include "activation/leftover_names.h"
 #include "activation/leftovers.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"
