@@ -23,6 +23,7 @@
 #include "startup/command_line.h"
 #include "startup/start_switches.h"
 #include "ui/property_sheet.h"
+#include "ui/sheet_state.h"
 
 // Class and title of the hidden window that marks a running interactive
 // instance; later runs find it and hand over to it.

@@ -3,7 +3,7 @@
 
 #include "resources/resource.h"
 #include "ui/page_rules.h"
-#include "ui/property_sheet.h"
+#include "ui/sheet_state.h"
 
 enum { VersionLineSize = 80 };
 
@@ -28,9 +28,6 @@ INT_PTR CALLBACK AboutPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
         CenterSheetOnce(GetParent(page));
         ShowVersionLine(page);
         return TRUE;
-    case WM_NOTIFY:
-        HandleSheetNotification(AboutPageIndex, reinterpret_cast<const NMHDR *>(lParam));
-        return 0;
     default:
         // WM_HELP included: there is no help to show.
         return 0;

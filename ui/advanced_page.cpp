@@ -14,7 +14,7 @@
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "ui/page_rules.h"
-#include "ui/property_sheet.h"
+#include "ui/sheet_state.h"
 
 AdvancedPageStateRecord AdvancedPageState = InitialAdvancedPageState;
 
@@ -183,13 +183,10 @@ INT_PTR CALLBACK AdvancedPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG:
         InitAdvancedPage(page);
         return TRUE;
-    case WM_NOTIFY: {
-        const NMHDR *header = reinterpret_cast<const NMHDR *>(lParam);
-        if (header->idFrom == IDC_LOG_LEVEL)
+    case WM_NOTIFY:
+        if (reinterpret_cast<const NMHDR *>(lParam)->idFrom == IDC_LOG_LEVEL)
             return TrackLogLevel(page);
-        HandleSheetNotification(AdvancedPageIndex, header);
         return 0;
-    }
     case WM_COMMAND:
         return HandleAdvancedCommand(page, LOWORD(wParam), HIWORD(wParam));
     default:

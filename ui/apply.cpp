@@ -15,7 +15,7 @@
 #include "settings/registry_store.h"
 #include "settings/settings.h"
 #include "ui/page_rules.h"
-#include "ui/property_sheet.h"
+#include "ui/sheet_state.h"
 
 static const char DllInUseMessage[] =
     "The OpenGL DLL is currently in use.\n\n"

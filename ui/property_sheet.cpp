@@ -1,5 +1,6 @@
 #include "ui/property_sheet.h"
 
+#include <windows.h>
 #include <commctrl.h>
 
 #include "common/messages.h"
@@ -8,10 +9,8 @@
 #include "ui/about_page.h"
 #include "ui/advanced_page.h"
 #include "ui/apply.h"
-#include "ui/centering.h"
 #include "ui/settings_page.h"
-
-SheetStateRecord SheetState = InitialSheetState;
+#include "ui/sheet_state.h"
 
 static const char SheetCaption[] = "Vantrel Kestrune Configuration";
 
@@ -35,57 +34,8 @@ static const PageEntry Pages[SheetPageCount] = {
     {IDD_ABOUT, AboutPageProc},
 };
 
-// Records the sheet window once the sheet exists.
-static int CALLBACK PropertySheetCallback(HWND window, UINT message, LPARAM lParam)
-{
-    if (message == PSCB_INITIALIZED)
-        SheetState.SheetWindow = window;
-    return 0;
-}
-
-int RunPropertySheet()
-{
-    PageDescriptor descriptors[SheetPageCount] = {};
-    for (int i = 0; i < SheetPageCount; ++i) {
-        descriptors[i].dwSize = sizeof(PageDescriptor);
-        descriptors[i].dwFlags = PSP_DEFAULT;
-        descriptors[i].hInstance = ResourceModule;
-        descriptors[i].pszTemplate = MAKEINTRESOURCEA(Pages[i].Template);
-        descriptors[i].pfnDlgProc = Pages[i].Procedure;
-    }
-
-    PROPSHEETHEADERA header = {};
-    header.dwSize = sizeof(header);
-    header.dwFlags = PSH_PROPSHEETPAGE | PSH_USECALLBACK;
-    header.hwndParent = InstanceWindow;
-    header.hInstance = ResourceModule;
-    header.pszCaption = SheetCaption;
-    header.nPages = SheetPageCount;
-    header.nStartPage = AboutPageIndex;
-    header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEA>(descriptors);
-    header.pfnCallback = PropertySheetCallback;
-
-    if (PropertySheetA(&header) == -1) {
-        ReportSystemError();
-        return 0;
-    }
-    return 1;
-}
-
-void CenterSheetOnce(HWND sheet)
-{
-    if (!SheetState.CenterPending)
-        return;
-    CenterWindow(sheet, nullptr, TRUE);
-    SheetState.CenterPending = 0;
-}
-
-void MarkChanged(HWND page)
-{
-    SendMessageA(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
-    SheetState.PagesDirty = 1;
-}
-
+// The sheet's notifications, the same on every page: which page is
+// current, when the enable rules run again, when the changes are applied.
 // Re-applies the enable rules of every page that exists.
 static void RefreshPageStates()
 {
@@ -95,7 +45,7 @@ static void RefreshPageStates()
         UpdateAdvancedEnables();
 }
 
-void HandleSheetNotification(int pageIndex, const NMHDR *header)
+static void HandleSheetNotification(int pageIndex, const NMHDR *header)
 {
     switch (header->code) {
     case PSN_SETACTIVE:
@@ -115,4 +65,67 @@ void HandleSheetNotification(int pageIndex, const NMHDR *header)
         // cancelling never asks, even with changes not applied.
         break;
     }
+}
+
+// The sheet's own notifications (PSN_...), as opposed to those of a page's
+// controls.
+static int IsSheetNotification(const NMHDR *header)
+{
+    return header->code <= PSN_FIRST && header->code >= PSN_LAST;
+}
+
+// The dialog procedure of the page at index Page in Pages: the sheet
+// answers its own notifications, and the page's procedure everything else,
+// so that no page needs to know the protocol.
+template <int Page>
+static INT_PTR CALLBACK SheetPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && IsSheetNotification(reinterpret_cast<const NMHDR *>(lParam))) {
+        HandleSheetNotification(Page, reinterpret_cast<const NMHDR *>(lParam));
+        return 0;
+    }
+    return Pages[Page].Procedure(page, message, wParam, lParam);
+}
+
+static const DLGPROC SheetPageProcs[SheetPageCount] = {
+    SheetPageProc<SettingsPageIndex>,
+    SheetPageProc<AdvancedPageIndex>,
+    SheetPageProc<AboutPageIndex>,
+};
+
+// Records the sheet window once the sheet exists.
+static int CALLBACK PropertySheetCallback(HWND window, UINT message, LPARAM lParam)
+{
+    if (message == PSCB_INITIALIZED)
+        SheetState.SheetWindow = window;
+    return 0;
+}
+
+int RunPropertySheet()
+{
+    PageDescriptor descriptors[SheetPageCount] = {};
+    for (int i = 0; i < SheetPageCount; ++i) {
+        descriptors[i].dwSize = sizeof(PageDescriptor);
+        descriptors[i].dwFlags = PSP_DEFAULT;
+        descriptors[i].hInstance = ResourceModule;
+        descriptors[i].pszTemplate = MAKEINTRESOURCEA(Pages[i].Template);
+        descriptors[i].pfnDlgProc = SheetPageProcs[i];
+    }
+
+    PROPSHEETHEADERA header = {};
+    header.dwSize = sizeof(header);
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_USECALLBACK;
+    header.hwndParent = InstanceWindow;
+    header.hInstance = ResourceModule;
+    header.pszCaption = SheetCaption;
+    header.nPages = SheetPageCount;
+    header.nStartPage = AboutPageIndex;
+    header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEA>(descriptors);
+    header.pfnCallback = PropertySheetCallback;
+
+    if (PropertySheetA(&header) == -1) {
+        ReportSystemError();
+        return 0;
+    }
+    return 1;
 }

@@ -13,8 +13,8 @@
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "ui/page_rules.h"
-#include "ui/property_sheet.h"
 #include "ui/render_list.h"
+#include "ui/sheet_state.h"
 
 SettingsPageStateRecord SettingsPageState = InitialSettingsPageState;
 
@@ -269,9 +269,6 @@ INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case WM_COMMAND:
         return HandleSettingsCommand(page, LOWORD(wParam), HIWORD(wParam));
-    case WM_NOTIFY:
-        HandleSheetNotification(SettingsPageIndex, reinterpret_cast<const NMHDR *>(lParam));
-        return 0;
     default:
         // WM_HELP included: there is no help to show.
         return 0;

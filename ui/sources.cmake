@@ -8,4 +8,5 @@ list(APPEND KST_WIN32_SOURCES
   ui/apply.cpp
   ui/centering.cpp
   ui/property_sheet.cpp
-  ui/settings_page.cpp)
+  ui/settings_page.cpp
+  ui/sheet_state.cpp)

@@ -14,6 +14,7 @@
 
 #include "support/box_window.h"
 #include "ui/property_sheet.h"
+#include "ui/sheet_state.h"
 
 class SheetDriver {
 public:

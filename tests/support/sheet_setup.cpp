@@ -5,7 +5,7 @@
 #include "common/win_state.h"
 #include "settings/settings.h"
 #include "support/direct3d_guids.h"
-#include "ui/property_sheet.h"
+#include "ui/sheet_state.h"
 
 GUID SomeGuid(unsigned number)
 {

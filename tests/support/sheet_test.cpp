@@ -7,7 +7,7 @@
 #include "devices/d3d7_devices.h"
 #include "devices/ddraw_entry.h"
 #include "support/display_keys.h"
-#include "ui/property_sheet.h"
+#include "ui/sheet_state.h"
 
 void SheetTest::SetUp()
 {

@@ -18,8 +18,8 @@
 #include "settings/registry_store.h"
 #include "support/program_state.h"
 #include "ui/advanced_page.h"
-#include "ui/property_sheet.h"
 #include "ui/settings_page.h"
+#include "ui/sheet_state.h"
 
 // The seams' real calls, as values a reset can copy.
 static const MessageBoxFunction RealMessageBox = MessageBoxA;

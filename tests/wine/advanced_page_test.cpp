@@ -5,7 +5,7 @@
 #include "resources/resource.h"
 #include "support/process.h"
 #include "support/sheet_test.h"
-#include "ui/property_sheet.h"
+#include "ui/sheet_state.h"
 
 class AdvancedPage : public SheetTest {
 protected:

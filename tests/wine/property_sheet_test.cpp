@@ -3,7 +3,7 @@
 #include "common/messages.h"
 #include "resources/resource.h"
 #include "support/sheet_test.h"
-#include "ui/property_sheet.h"
+#include "ui/sheet_state.h"
 
 // The sheet as start-up opens it for the DirectX 9 variant.
 class Dx9Sheet : public SheetTest {

@@ -7,7 +7,7 @@
 #include "resources/resource.h"
 #include "support/platform_devices.h"
 #include "support/sheet_test.h"
-#include "ui/property_sheet.h"
+#include "ui/sheet_state.h"
 
 class SettingsPage : public SheetTest {
 protected:

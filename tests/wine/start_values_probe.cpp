@@ -7,8 +7,8 @@
 
 #include "common/device_catalogue.h"
 #include "probe/probe.h"
-#include "ui/property_sheet.h"
 #include "ui/settings_page.h"
+#include "ui/sheet_state.h"
 
 static long NonzeroBytes(const void *data, size_t size)
 {
