@@ -1,6 +1,7 @@
 list(APPEND KST_PORTABLE_SOURCES
   startup/app_paths.cpp
-  startup/command_line.cpp)
+  startup/command_line.cpp
+  startup/run_plan.cpp)
 list(APPEND KST_WIN32_SOURCES
   startup/app_paths_win32.cpp
   startup/start_switches.cpp)

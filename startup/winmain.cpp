@@ -21,6 +21,7 @@
 #include "settings/settings.h"
 #include "startup/app_paths.h"
 #include "startup/command_line.h"
+#include "startup/run_plan.h"
 #include "startup/start_switches.h"
 #include "ui/property_sheet.h"
 #include "ui/sheet_state.h"
@@ -91,47 +92,31 @@ static int LoadDirectDraw()
     return 0;
 }
 
-// The settings, and the device lists for the driver type in use: the
-// Direct3D probes, which runs make side by side, outside their turns.
-// Returns "CurrentDriver" as loaded.
-static uint32_t LoadSettingsAndListDevices()
+// Both device lists for type, before the run's turn: the Direct3D probes,
+// which runs make side by side. CurrentDriver is type while they are built;
+// a failed list leaves it DRIVER_DISABLED, so that after a failed display
+// list the rendering list is emptied, and the selection lists the type it
+// chooses anew.
+static void ListDevicesFor(uint32_t type, RunFacts *facts)
 {
-    LoadSettings();
-    uint32_t loaded = Settings.CurrentDriver;
-    if (RunFlags.AutoApply)
-        Settings.CurrentDriver = RunFlags.RequestedDriver;
-    // Both lists are built for the current driver type; a failure disables
-    // the product for this run (and the rendering list is then emptied).
-    if (!EnumerateDisplayDevices())
+    Settings.CurrentDriver = type;
+    facts->DisplaysListed = EnumerateDisplayDevices();
+    if (!facts->DisplaysListed)
         Settings.CurrentDriver = DRIVER_DISABLED;
-    if (!EnumerateRenderDevices())
+    facts->RenderersListed = EnumerateRenderDevices();
+    if (!facts->RenderersListed)
         Settings.CurrentDriver = DRIVER_DISABLED;
-    return loaded;
 }
 
-static void SelectDevices()
+static void SelectDevices(const RunPlan &plan)
 {
-    if (Settings.FirstTime) {
-        ResetDeviceSelection(RunFlags.AutoApply ? RunFlags.RequestedDriver : (uint32_t)DRIVER_DX8);
-        SaveSettings();
-    } else {
-        if (RunFlags.AutoApply)
-            Settings.CurrentDriver = RunFlags.RequestedDriver;
-        if (!ResolveSavedSelection())
-            ResetDeviceSelection(Settings.CurrentDriver);
+    if (plan.ResetSelection) {
+        ResetDeviceSelection(plan.Current);
+        return;
     }
-}
-
-// Whether this run puts its driver type in place at start-up: a silent run
-// and a first run always, since they save what they activate. An
-// interactive run that is not a first run saves nothing before OK, so not
-// when another run saved another type since this one loaded its settings:
-// that run switched the DLL to match, and putting the loaded type back
-// would leave the registry naming another variant than the DLL in place.
-static int StartUpActivationDue(uint32_t loadedDriver)
-{
-    uint32_t saved = loadedDriver;
-    return RunFlags.AutoApply || Settings.FirstTime || !ReadSavedDriver(&saved) || saved == loadedDriver;
+    Settings.CurrentDriver = plan.Current;
+    if (!ResolveSavedSelection())
+        ResetDeviceSelection(plan.Current);
 }
 
 static int Shutdown(int exitCode)
@@ -170,32 +155,30 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
     if (!disablingOnly && !LoadDirectDraw())
         return Shutdown(1);
 
-    uint32_t loadedDriver = LoadSettingsAndListDevices();
+    LoadSettings();
+    RunFacts facts = {RunFlags.RequestedDriver, RunFlags.AutoApply, Settings.FirstTime != 0, Settings.CurrentDriver};
+    RunPlan plan;
+    PlanRun(facts, &plan);
+    ListDevicesFor(plan.Listed, &facts);
 
     // From the first save to the last this run changes the machine, in
     // its turn (activation/switch_turn.h); one that cannot have it in time
     // goes on without it.
     TakeSwitchTurn();
-    int activationDue = StartUpActivationDue(loadedDriver);
-    SelectDevices();
-    // Once more: the enumerations above may have disabled the product for
-    // this run, but a silent run puts the variant it was asked for in place
-    // and saves it even when its devices could not be listed.
-    if (RunFlags.AutoApply)
-        Settings.CurrentDriver = RunFlags.RequestedDriver;
-    int activated = !activationDue || ActivateDriver(IsDriverVariant(Settings.CurrentDriver)
-                                                         ? Settings.CurrentDriver
-                                                         : (uint32_t)DRIVER_DISABLED);
-
-    if (RunFlags.AutoApply) {
-        // Saved even when the switch failed, so that the next start tries
-        // it again; the exit code tells the script that it did not happen.
+    if (plan.RereadSaved)
+        facts.SavedKnown = ReadSavedDriver(&facts.Saved);
+    PlanRun(facts, &plan);
+    SelectDevices(plan);
+    if (plan.SaveFirst)
         SaveSettings();
-        EndSwitchTurn();
-        return Shutdown(activated ? 0 : 1);
-    }
+    int activated = !plan.Activate || ActivateDriver(plan.Activated);
+    if (plan.SaveLast)
+        SaveSettings();
     EndSwitchTurn();
-    SheetState.DriverEnabled = IsDriverVariant(Settings.CurrentDriver);
+
+    if (RunFlags.AutoApply)
+        return Shutdown(activated ? 0 : 1);
+    SheetState.DriverEnabled = plan.WindowEnabled;
     RunPropertySheet();
     return Shutdown(0);
 }
