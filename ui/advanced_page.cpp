@@ -109,6 +109,25 @@ static void InitAdvancedPage(HWND page)
     UpdateAdvancedEnables();
 }
 
+static int IsChecked(int id)
+{
+    return IsDlgButtonChecked(SheetState.AdvancedPageWindow, id) == BST_CHECKED;
+}
+
+static int ListPosition(int id)
+{
+    return (int)SendDlgItemMessageA(SheetState.AdvancedPageWindow, id, CB_GETCURSEL, 0, 0);
+}
+
+void ReadAdvancedPage()
+{
+    LogSettingsForPosition(LogLevelPosition(), IsChecked(IDC_CRASH_PROOF), &Settings.Logging, &Settings.DebugLevel);
+    for (const CheckBoxField &box : AdvancedCheckBoxes)
+        StoreCheckBox(box, IsChecked(box.ControlId), Settings);
+    Settings.TnL = ListValueOrKept(ListPosition(IDC_TNL_LIST), TnlListLength, Settings.TnL);
+    Settings.Multisample = ListValueOrKept(ListPosition(IDC_MULTISAMPLE_LIST), MultisampleListLength, Settings.Multisample);
+}
+
 static void RestoreAdvancedDefaults(HWND page)
 {
     ShowCheckBoxes(DefaultSettings);

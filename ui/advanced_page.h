@@ -14,3 +14,7 @@ INT_PTR CALLBACK AdvancedPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
 
 // The page's enable rules, on the page the sheet state records.
 void UpdateAdvancedEnables();
+
+// Reads the page's log level, check boxes and lists into Settings, as an
+// apply saves them.
+void ReadAdvancedPage();

@@ -149,10 +149,36 @@ void UpdateSettingsEnables()
     EnableWindow(Control(IDC_DEFAULTS), SheetState.DriverEnabled);
 }
 
+// The page's three choices, each read from its controls here alone: the
+// page reads one as the user changes it, and an apply reads them all
+// (ReadSettingsPage).
+static void ReadDriverChoice()
+{
+    Settings.CurrentDriver = DriverTypeForListIndex(ListPosition(IDC_DRIVER_LIST));
+}
+
+// A display list without a selection must not index the catalogue.
+static void ReadDisplayChoice()
+{
+    DeviceCatalogue.SelectedDisplay = DisplayIndexInRange(ListPosition(IDC_DISPLAY_LIST), DeviceCatalogue.DisplayCount);
+}
+
 static void ReadRenderingChoice()
 {
     DeviceCatalogue.SelectedRender = RenderIndexForChoice(ListPosition(IDC_SOFTWARE_LIST), IsChecked(IDC_HARDWARE));
     Settings.Rendering = RenderingModeFor(DeviceCatalogue.SelectedRender);
+}
+
+void ReadSettingsPage()
+{
+    ReadDisplayChoice();
+    Settings.Adapter = (uint32_t)DeviceCatalogue.SelectedDisplay;
+    Settings.DDGuid = SelectedDisplayRecord().Guid;
+    ReadDriverChoice();
+    ReadRenderingChoice();
+    // The API-only entry names the record past the listed devices; with a
+    // full list that lies past the array, and its GUID is all zero either way.
+    Settings.D3DGuid = SelectedRenderRecord().Guid;
 }
 
 static void ChangeDriver(HWND page)
@@ -163,7 +189,7 @@ static void ChangeDriver(HWND page)
     // hold: posting again would send the two back and forth for ever.
     int returning = SettingsPageState.DriverReturnPending;
     SettingsPageState.DriverReturnPending = 0;
-    Settings.CurrentDriver = DriverTypeForListIndex(ListPosition(IDC_DRIVER_LIST));
+    ReadDriverChoice();
 
     if (Settings.CurrentDriver != DRIVER_DISABLED) {
         int listed = EnumerateDisplayDevices() && EnumerateRenderDevices();
@@ -192,15 +218,6 @@ static void RestoreSettingsDefaults(HWND page)
     SelectInList(IDC_DRIVER_LIST, ListIndexForDriverType(Settings.CurrentDriver));
     FillDisplayList();
     FillRenderList();
-    if (SelectedRenderRecord().IsHardware) {
-        CheckRenderOption(IDC_HARDWARE);
-        SelectInList(IDC_SOFTWARE_LIST, 0);
-        EnableSoftwareList(FALSE);
-    } else {
-        CheckRenderOption(IDC_SOFTWARE);
-        SelectInList(IDC_SOFTWARE_LIST, DeviceCatalogue.SelectedRender);
-        EnableSoftwareList(TRUE);
-    }
     ReadRenderingChoice();
     UpdateConfigurationNotes();
     UpdateSettingsEnables();
@@ -212,7 +229,7 @@ static INT_PTR HandleSettingsCommand(HWND page, int id, int code)
     switch (id) {
     case IDC_DISPLAY_LIST:
         if (code == CBN_SELCHANGE) {
-            DeviceCatalogue.SelectedDisplay = DisplayIndexInRange(ListPosition(IDC_DISPLAY_LIST), DeviceCatalogue.DisplayCount);
+            ReadDisplayChoice();
             FillRenderList();
             UpdateConfigurationNotes();
             MarkChanged(page);

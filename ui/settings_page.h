@@ -15,3 +15,7 @@ INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
 
 // The page's enable rules, on the page the sheet state records.
 void UpdateSettingsEnables();
+
+// Reads the page's three lists and its rendering option into Settings and
+// the catalogue's selections, as an apply saves them.
+void ReadSettingsPage();
