@@ -92,3 +92,13 @@ int DirectXVersionFor(uint32_t type)
         return -1;
     }
 }
+
+int DisplayIndexInRange(int position, int count)
+{
+    // An empty list still shows its one "(Default Display Device)" entry,
+    // whose record is the all-zero entry 0.
+    int entries = count > 0 ? count : 1;
+    if (position >= 0 && position < entries)
+        return position;
+    return 0;
+}

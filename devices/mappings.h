@@ -14,3 +14,8 @@ int ListIndexForDriverType(uint32_t type);
 int RenderIndexForChoice(int position, int hardwareChecked);
 uint32_t RenderingModeFor(int index);
 int DirectXVersionFor(uint32_t type);
+
+// The display record a display-list position names: the position while it
+// lies inside the listed entries (count, or the one default entry of an
+// empty list), else 0, the first entry, as the saved selection falls back.
+int DisplayIndexInRange(int position, int count);

@@ -2,8 +2,8 @@
 #include "ui/about_page.h"
 
 #include "resources/resource.h"
-#include "ui/page_rules.h"
 #include "ui/sheet_state.h"
+#include "ui/version_line.h"
 
 enum { VersionLineSize = 80 };
 

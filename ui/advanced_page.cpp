@@ -13,7 +13,8 @@
 #include "common/text_utils.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "ui/page_rules.h"
+#include "ui/advanced_options.h"
+#include "ui/log_level.h"
 #include "ui/sheet_state.h"
 
 AdvancedPageStateRecord AdvancedPageState = InitialAdvancedPageState;

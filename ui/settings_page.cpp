@@ -12,7 +12,7 @@
 #include "devices/selection.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "ui/page_rules.h"
+#include "ui/configuration_notes.h"
 #include "ui/render_list.h"
 #include "ui/sheet_state.h"
 

@@ -1,7 +1,10 @@
 list(APPEND KST_PORTABLE_SOURCES
+  ui/advanced_options.cpp
   ui/centering_rules.cpp
-  ui/page_rules.cpp
-  ui/render_list.cpp)
+  ui/configuration_notes.cpp
+  ui/log_level.cpp
+  ui/render_list.cpp
+  ui/version_line.cpp)
 list(APPEND KST_WIN32_SOURCES
   ui/about_page.cpp
   ui/advanced_page.cpp

@@ -3,10 +3,14 @@
 
 #include <string.h>
 
+#include "devices/mappings.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
+#include "ui/advanced_options.h"
 #include "ui/centering_rules.h"
-#include "ui/page_rules.h"
+#include "ui/configuration_notes.h"
+#include "ui/log_level.h"
+#include "ui/version_line.h"
 
 TEST(LogLevel, TrackbarPositionForStoredValues)
 {
