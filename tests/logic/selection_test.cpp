@@ -194,3 +194,35 @@ TEST_F(Selection, ResolveReportsASavedRenderingDeviceThatIsGone)
     EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
     EXPECT_EQ(RENDER_SOFTWARE, Settings.Rendering);
 }
+
+// The one rule by which start-up and the Settings page choose the display
+// device the saved settings name.
+TEST_F(Selection, DisplaySelectionForTheSavedSettings)
+{
+    const GUID second = {0x2222, 0, 0, {0}};
+    DeviceCatalogue.DisplayCount = 3;
+    DeviceCatalogue.DisplayDevices[1].Guid = second;
+    DeviceCatalogue.DisplayDevices[2].Guid = second;
+    struct Case {
+        const char *What;
+        uint32_t Driver;
+        uint32_t Adapter;
+        GUID Saved;
+        int Fallback;
+        int Selection;
+    } cases[] = {
+        {"DX9 by position", DRIVER_DX9, 2, {}, 5, 2},
+        {"DX8 by position, the GUID not looked at", DRIVER_DX8, 0, second, 5, 0},
+        {"DX9, a position no longer listed", DRIVER_DX9, 3, {}, 5, 0},
+        {"DX8, a position that reads as negative", DRIVER_DX8, 0xFFFFFFFF, {}, 5, 0},
+        {"disabled", DRIVER_DISABLED, 2, second, 5, 0},
+        {"DX7 by GUID: the first that carries it", DRIVER_DX7, 0, second, 5, 1},
+        {"DX7, a GUID no longer listed", DRIVER_DX7, 2, {0x9999, 0, 0, {0}}, 5, 5},
+        {"a stored type above 3 also by GUID", 4, 2, second, 0, 1},
+    };
+    for (const Case &c : cases) {
+        Settings.Adapter = c.Adapter;
+        Settings.DDGuid = c.Saved;
+        EXPECT_EQ(c.Selection, DisplaySelectionFor(c.Driver, c.Fallback)) << c.What;
+    }
+}
