@@ -181,6 +181,18 @@ void ReadSettingsPage()
     Settings.D3DGuid = SelectedRenderRecord().Guid;
 }
 
+// After the driver type or the defaults changed: both lists drawn anew,
+// the rendering choice they show read back, and what follows from it.
+static void RedrawDeviceLists(HWND page)
+{
+    FillDisplayList();
+    FillRenderList();
+    ReadRenderingChoice();
+    UpdateConfigurationNotes();
+    UpdateSettingsEnables();
+    MarkChanged(page);
+}
+
 static void ChangeDriver(HWND page)
 {
     uint32_t previous = Settings.CurrentDriver;
@@ -204,24 +216,14 @@ static void ChangeDriver(HWND page)
     }
 
     SheetState.DriverEnabled = IsDriverVariant(Settings.CurrentDriver);
-    FillDisplayList();
-    FillRenderList();
-    ReadRenderingChoice();
-    UpdateConfigurationNotes();
-    UpdateSettingsEnables();
-    MarkChanged(page);
+    RedrawDeviceLists(page);
 }
 
 static void RestoreSettingsDefaults(HWND page)
 {
     ResetDeviceSelection(DRIVER_DX8);
     SelectInList(IDC_DRIVER_LIST, ListIndexForDriverType(Settings.CurrentDriver));
-    FillDisplayList();
-    FillRenderList();
-    ReadRenderingChoice();
-    UpdateConfigurationNotes();
-    UpdateSettingsEnables();
-    MarkChanged(page);
+    RedrawDeviceLists(page);
 }
 
 static INT_PTR HandleSettingsCommand(HWND page, int id, int code)
