@@ -192,7 +192,7 @@ def prepare_template(log):
     """Makes the template (wine-run does), records its system files the
     first time and checks them every later time. A template whose files
     changed is made anew."""
-    for attempt in range(2):
+    for _ in range(2):
         if run_logged([WINE_RUN, '--template'], log) != 0:
             return None
         stamp = template_stamp()
@@ -253,9 +253,26 @@ class Worker:
 
 def clear_old_workers():
     """Stops what an earlier run left running and moves its workers' folders
-    out of the way; they are deleted in the background."""
-    if not os.path.isdir(WORKERS):
-        return None
+    out of the way; they are deleted in the background, with any that a run
+    ended before it had deleted them."""
+    parent = os.path.dirname(WORKERS)
+    stale = [os.path.join(parent, n) for n in os.listdir(parent)
+             if n.startswith(os.path.basename(WORKERS) + '.old-')]
+    if os.path.isdir(WORKERS):
+        stale.append(stop_old_workers())
+
+    def remove():
+        for folder in stale:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    remover = threading.Thread(target=remove)
+    remover.start()
+    return remover
+
+
+def stop_old_workers():
+    """Stops the servers and displays of the workers an earlier run left,
+    and renames their folder; returns the new name."""
     for name in os.listdir(WORKERS):
         state = os.path.join(WORKERS, name, 'state')
         if os.path.isdir(state):
@@ -265,9 +282,7 @@ def clear_old_workers():
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     old = '%s.old-%d' % (WORKERS, os.getpid())
     os.rename(WORKERS, old)
-    remover = threading.Thread(target=shutil.rmtree, args=(old, True), daemon=True)
-    remover.start()
-    return remover
+    return old
 
 
 # --- suites, cases and shards ----------------------------------------------
@@ -732,8 +747,7 @@ def main(options, workers):
     outcomes = collect(results, len(shards) + len(beside), len(workers), threads[len(workers):])
     for thread in threads:
         thread.join()
-    if remover:
-        remover.join()
+    remover.join()
 
     for outcome in outcomes:
         times.setdefault(outcome.shard.suite.name, {}).update(outcome.times)
