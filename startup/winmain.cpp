@@ -156,7 +156,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
         return Shutdown(1);
 
     LoadSettings();
-    RunFacts facts = {RunFlags.RequestedDriver, RunFlags.AutoApply, Settings.FirstTime != 0, Settings.CurrentDriver};
+    RunFacts facts = {RunFlags.RequestedDriver, RunFlags.AutoApply, Settings.FirstTime != 0, Settings.CurrentDriver,
+                      0, 0, 0, 0};
     RunPlan plan;
     PlanRun(facts, &plan);
     ListDevicesFor(plan.Listed, &facts);
