@@ -5,6 +5,7 @@ tests, and scripts/test lists and counts the cases of a run.
 
   gtest_cases.py discover --name NAME --program EXE --emulator WINE-SLOT
                           --out FILE --reports DIR --timeout SECONDS
+                          --costs CTEST-COST-DATA
                           [--filter FILTER] [--shards N] [--case-cost C]
                           [--environment NAME=VALUE]
       lists EXE's cases (those FILTER selects) and writes the CTest tests
@@ -12,9 +13,13 @@ tests, and scripts/test lists and counts the cases of a run.
       in turn as the program lists them (N = 1: one test named NAME), or,
       without --shards, one test per case named NAME.SUITE.CASE. Each names
       its cases one by one in its --gtest_filter and writes its report to
-      DIR/NAME.json.
+      DIR/NAME.json. A test that CTest has no time of yet (in the
+      CTEST-COST-DATA it keeps) costs C for each of its cases.
   gtest_cases.py list BUILD [CTEST-SELECTION...]
       prints, for each test that ctest would run, its cases ("TEST<tab>CASE").
+  gtest_cases.py select BUILD [CTEST-SELECTION...]
+      prints a ctest -R expression of the tests that have cases the filter
+      below selects; fails when none has.
   gtest_cases.py count BUILD JUNIT SINCE [CTEST-SELECTION...]
       counts the cases of a finished run from the reports its tests wrote
       after SINCE (a Unix time) and ctest's JUnit file: a test without a
@@ -28,6 +33,8 @@ import fnmatch
 import hashlib
 import json
 import os
+import re
+import signal
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -97,18 +104,32 @@ def discover(options):
         tests = [(names[i], cases[i::count]) for i in range(count)]
     else:
         tests = [('%s.%s' % (options.name, case), [case]) for case in cases]
-    lines = []
+    # CTest orders a run by the times it recorded of each test; a test it
+    # has none of yet (a fresh build tree, a new case) gets the hint.
+    lines = ['if(NOT DEFINED KST_TIMED_TESTS)',
+             '  set(KST_TIMED_TESTS "")',
+             '  if(EXISTS %s)' % quoted(options.costs),
+             '    file(STRINGS %s KST_COST_LINES)' % quoted(options.costs),
+             '    foreach(line IN LISTS KST_COST_LINES)',
+             '      string(REGEX MATCH "^[^ ]+" timed "${line}")',
+             '      list(APPEND KST_TIMED_TESTS "${timed}")',
+             '    endforeach()',
+             '  endif()',
+             'endif()']
     for name, chosen in tests:
         report = os.path.join(options.reports, name.replace('/', '_') + '.json')
         command = [options.emulator, options.program, '--gtest_filter=' + ':'.join(chosen),
                    '--gtest_output=json:Z:' + report]
         lines.append('add_test(%s %s)' % (quoted(name), ' '.join(quoted(a) for a in command)))
         properties = ['RESOURCE_GROUPS', 'wine:1', 'FIXTURES_REQUIRED', 'wine-slots', 'TIMEOUT',
-                      str(options.timeout), 'LABELS', 'wine;gtest', 'SKIP_RETURN_CODE', '77', 'COST',
-                      '%g' % (options.case_cost * len(chosen))]
+                      str(options.timeout), 'LABELS', 'wine;gtest', 'SKIP_RETURN_CODE', '77']
         for setting in options.env:
             properties += ['ENVIRONMENT', setting]
         lines.append('set_tests_properties(%s PROPERTIES %s)' % (quoted(name), ' '.join(quoted(p) for p in properties)))
+        lines.append('list(FIND KST_TIMED_TESTS %s timed)' % quoted(name))
+        lines.append('if(timed EQUAL -1)')
+        lines.append('  set_tests_properties(%s PROPERTIES COST %g)' % (quoted(name), options.case_cost * len(chosen)))
+        lines.append('endif()')
     text = '\n'.join(lines) + '\n'
     try:
         with open(options.out) as old:
@@ -178,6 +199,17 @@ def list_cases(build, selection):
     return 0 if count else 1
 
 
+def select_tests(build, selection):
+    wanted = os.environ.get('KESTRUNE_TEST_FILTER', '')
+    names = [name for name, command, labels, properties in ctest_tests(build, selection)
+             if cases_of(name, command, labels, properties, wanted)]
+    if not names:
+        print('no test case matches %s' % (wanted or 'the selection'), file=sys.stderr)
+        return 1
+    print('^(%s)$' % '|'.join(re.escape(n) for n in names))
+    return 0
+
+
 def report_counts(path, since):
     """(passed, failed) from a GoogleTest report written after since."""
     try:
@@ -224,7 +256,10 @@ def count_cases(build, junit, since, selection):
 
 def main():
     if sys.argv[1:2] == ['list']:
+        signal.signal(signal.SIGPIPE, signal.SIG_DFL)
         return list_cases(sys.argv[2], sys.argv[3:])
+    if sys.argv[1:2] == ['select']:
+        return select_tests(sys.argv[2], sys.argv[3:])
     if sys.argv[1:2] == ['count']:
         return count_cases(sys.argv[2], sys.argv[3], float(sys.argv[4]), sys.argv[5:])
     parser = argparse.ArgumentParser(prog='gtest_cases.py discover')
@@ -232,6 +267,7 @@ def main():
     for required in ('--name', '--program', '--emulator', '--out', '--reports'):
         parser.add_argument(required, required=True)
     parser.add_argument('--timeout', type=int, required=True)
+    parser.add_argument('--costs', required=True)
     parser.add_argument('--filter', default='*')
     parser.add_argument('--shards', type=int, default=0)
     parser.add_argument('--case-cost', type=float, default=1.0)
