@@ -10,12 +10,13 @@
 #   tests/kit/check-kit.sh BUILD-DIR VERSION [RUNTESTS-ARGUMENT]
 #
 # VERSION is a Wine version name (win98, winxp, ...). Everything stays in
-# BUILD-DIR/kit-check/VERSION: the prefix, RESULTS.TXT and the two records.
+# BUILD-DIR/kit-check/VERSION (VERSION-scratch-machine with an argument):
+# the prefix, RESULTS.TXT and the two records.
 set -eu
 build=$(cd "$1" && pwd) version=$2 argument=${3:-}
 kit=$build/dist/kestrune-4.0-tests-win32.zip
 [ -f "$kit" ] || { echo "check-kit.sh: no $kit (cmake --build $build --target release)" >&2; exit 2; }
-work=$build/kit-check/$version
+work=$build/kit-check/$version${argument:+-scratch-machine}
 rm -rf "$work"
 mkdir -p "$work"
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
