@@ -85,7 +85,7 @@ void StartRun(RunStartRecord *start)
     // its turn (activation/switch_turn.h); one that cannot have it in time
     // goes on without it.
     TakeSwitchTurn();
-    for (int round = 1;; ++round) {
+    for (int listings = 1;;) {
         LoadSettingsInTurn(loaded, &facts);
         PlanRun(facts, &plan);
         if (plan.Listed == listed)
@@ -94,7 +94,7 @@ void StartRun(RunStartRecord *start)
         // start that finds the machine configured among them): its devices
         // are the ones to show and keep.
         listed = plan.Listed;
-        int last = round == ListingRounds;
+        int last = ++listings == MaxDeviceListings;
         if (!last)
             EndSwitchTurn();
         ListDevicesFor(listed, &facts);

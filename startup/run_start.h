@@ -10,11 +10,11 @@ struct RunStartRecord {
     int WindowEnabled;  // a driver variant is selected when the window opens
 };
 
-// At most this many listings of devices: a run whose turn shows that
-// another run saved another type than the one it listed lists that type
-// again, outside its turn as the first time, and the last listing inside
-// its turn, so that no later switch can overtake it.
-enum { ListingRounds = 3 };
+// At most this many listings of devices in one start: a run whose turn
+// shows that another run saved another type than the one it listed lists
+// that type, outside its turn as the first time, but the last listing
+// inside its turn, so that no further switch can overtake it.
+enum { MaxDeviceListings = 3 };
 
 // Runs the start as RunFlags says, from LoadSettings on, into *start.
 // DirectDraw must be loaded unless the run only disables the product.

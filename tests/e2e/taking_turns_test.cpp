@@ -505,3 +505,57 @@ TEST_F(TakingTurns, ASilentRunThatMeetsAnInteractiveRunInItsTurnSwitchesNothing)
     }
     UnregisterClassA("KSTCPL", windowClass.hInstance);
 }
+
+// A run whose every turn shows another type saved lists at most three
+// times: twice outside its turn, and the third time inside it, where no
+// other run can switch again. The test takes the turn back each time the
+// run gives it back to list, and saves another type: DirectX 9, then 7.
+// The run ends on the last saved, shown in its window and in place.
+TEST_F(TakingTurns, ARunOvertakenAgainAndAgainListsThreeTimesAtMost)
+{
+    SaveAFirstRun("win98", "-dx8");
+    HANDLE turn = CreateMutexA(nullptr, TRUE, TurnName("win98"));
+    ASSERT_NE(nullptr, turn);
+    struct Switch {
+        DWORD Driver;
+        const char *File;
+    } switches[] = {{3, "opengl32.dx9"}, {1, "opengl32.dx7"}};
+    int waits = 0;
+    bool heldAfterTheLast = false;
+    MainPageSeen seen;
+    KestruneRun run;
+    run.Version = "win98";
+    run.WhileRunning = [&](DWORD processId) {
+        for (const Switch &s : switches) {
+            if (!Eventually([&] { return HandlesOpenOn(turn) >= 2; }))
+                break;
+            ++waits;
+            StoreSetting("CurrentDriver", s.Driver);
+            WriteBytes(SystemDirectory() + "opengl32.dll", FileContent(s.File));
+            ReleaseMutex(turn);
+            // Had again as soon as the run gives it back to list.
+            if (WaitForSingleObject(turn, 30000) != WAIT_OBJECT_0)
+                break;
+        }
+        // The run lists the last type in its turn and needs the turn no
+        // more: its window opens while the test holds the turn again. A run
+        // that gave the turn back to list would now wait for it instead.
+        HWND sheet = WaitForSheet(processId);
+        heldAfterTheLast = sheet != nullptr;
+        ReleaseMutex(turn);
+        if (!sheet)
+            sheet = WaitForSheet(processId);
+        if (sheet) {
+            seen = LookAtTheMainPage(sheet);
+            CancelSheet(sheet);
+        }
+    };
+    ChildRun result = Run(run);
+    CloseHandle(turn);
+    EXPECT_EQ(2, waits) << "the run waited for its turn once, and again after the first new listing";
+    EXPECT_TRUE(heldAfterTheLast) << "the third listing came without giving the turn back";
+    EXPECT_EQ(0u, result.ExitCode);
+    EXPECT_EQ(0, seen.Driver) << "the DirectX 7 entry";
+    EXPECT_EQ(1u, AsDword(Setting("CurrentDriver")));
+    EXPECT_EQ(FileContent("opengl32.dx7"), ActiveDll("win98"));
+}
