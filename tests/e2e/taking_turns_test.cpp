@@ -527,6 +527,10 @@ TEST_F(TakingTurns, ARunOvertakenAgainAndAgainListsThreeTimesAtMost)
     run.Version = "win98";
     run.WhileRunning = [&](DWORD processId) {
         for (const Switch &s : switches) {
+            // After the first: the run's handle from its last turn closed,
+            // and a new one open: it has listed and waits for its turn again.
+            if (waits > 0)
+                Eventually([&] { return HandlesOpenOn(turn) == 1; }, 5000);
             if (!Eventually([&] { return HandlesOpenOn(turn) >= 2; }))
                 break;
             ++waits;
