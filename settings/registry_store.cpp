@@ -77,22 +77,6 @@ int LoadSettings()
     return 1;
 }
 
-int ReadSavedDriver(uint32_t *driver)
-{
-    HKEY key;
-    if (!OpenSettingsKey(&key))
-        return 0;
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    int ok = RegQueryValueExA(key, "CurrentDriver", nullptr, nullptr, reinterpret_cast<BYTE *>(&value), &size) ==
-                 ERROR_SUCCESS &&
-             size == sizeof value;
-    RegCloseKey(key);
-    if (ok)
-        *driver = value;
-    return ok;
-}
-
 int LoadMachineSetting(const char *valueName)
 {
     HKEY key;

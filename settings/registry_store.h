@@ -2,17 +2,11 @@
 // and single values of the machine's key.
 #pragma once
 #include <windows.h>
-#include <stdint.h>
 
 // Fills Settings from the settings key (the user's first, else the
 // machine's) and sets the install directory; 0 when neither root has the
 // key, which leaves Settings as it was.
 int LoadSettings();
-
-// The "CurrentDriver" saved now, read as LoadSettings reads it, in
-// *driver; 0 when there is none (or one of another size), which leaves
-// *driver alone.
-int ReadSavedDriver(uint32_t *driver);
 
 // Writes the 26 values (to the machine's key first, else the user's) and
 // registers the OpenGL driver; 1 when every value was written. A failure

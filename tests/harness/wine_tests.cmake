@@ -13,6 +13,9 @@ configure_file(${CMAKE_SOURCE_DIR}/tests/harness/wine-slot.in ${CMAKE_BINARY_DIR
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
 set(KST_WINE_SLOT ${CMAKE_BINARY_DIR}/wine-slot)
+# A test of a Windows program declared as add_test(NAME ... COMMAND target)
+# runs through wine-slot too, and so refuses to run outside a slot.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KST_WINE_SLOT})
 
 # As many slots as the machine takes: one per processor, as far as the free
 # memory allows (a slot's Xvfb, wineserver, Wine's services and a test with
