@@ -112,22 +112,21 @@ static const DWORD RegistryTypes[] = {REG_DWORD, REG_BINARY, REG_SZ};  // by Set
 static const BYTE *SavedData(const SettingsValue &value, DWORD *size)
 {
     static const DWORD Zero = 0;
-    const char *record;
+    const char *data;
     switch (value.Source) {
     case FROM_DISPLAY:
-        record = reinterpret_cast<const char *>(&SelectedDisplayRecord());
+        data = reinterpret_cast<const char *>(&SelectedDisplayRecord()) + value.DeviceOffset;
         break;
     case FROM_RENDER:
-        record = reinterpret_cast<const char *>(&SelectedRenderRecord());
+        data = reinterpret_cast<const char *>(&SelectedRenderRecord()) + value.DeviceOffset;
         break;
     case ALWAYS_ZERO:
         *size = sizeof Zero;
         return reinterpret_cast<const BYTE *>(&Zero);
     default:
-        record = reinterpret_cast<const char *>(&Settings);
+        data = reinterpret_cast<const char *>(&Settings) + value.FieldOffset;
         break;
     }
-    const char *data = record + value.SourceOffset;
     // Names are stored without their terminating NUL, as the driver expects.
     *size = value.Type == VALUE_NAME ? (DWORD)lstrlenA(data) : (DWORD)FixedSize(value);
     return reinterpret_cast<const BYTE *>(data);
@@ -158,7 +157,8 @@ int SaveSettings()
              RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                              &disposition) == ERROR_SUCCESS;
     if (ok) {
-        for (const SettingsValue &value : SettingsValues) {
+        for (uint8_t index : SaveOrder.Index) {
+            const SettingsValue &value = SettingsValues[index];
             DWORD size;
             const BYTE *data = SavedData(value, &size);
             if (WriteRegistryValue(key, value.Name, 0, RegistryTypes[value.Type], data, size) != ERROR_SUCCESS)

@@ -14,7 +14,7 @@ int LoadSettings();
 // *driver alone.
 int ReadSavedDriver(uint32_t *driver);
 
-// Writes the 26 values (to the machine's key first, else the user's) and
+// Writes every value of the list (to the machine's key first, else the user's) and
 // registers the OpenGL driver; 1 when every value was written. A failure
 // is reported to the user with "Unable to save settings", even in a silent
 // run.
