@@ -5,6 +5,7 @@
 #include "resources/resource.h"
 #include "support/process.h"
 #include "support/sheet_test.h"
+#include "ui/page_table.h"
 #include "ui/sheet_state.h"
 
 class AdvancedPage : public SheetTest {

@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "resources/resource.h"
 #include "support/sheet_test.h"
+#include "ui/page_table.h"
 #include "ui/sheet_state.h"
 
 // The sheet as start-up opens it for the DirectX 9 variant.
