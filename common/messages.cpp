@@ -25,6 +25,11 @@ void ShowMessage(HWND owner, const char *message, const char *hint, const char *
         ShowMessageBox(owner, text, caption, style);
 }
 
+void ReportSettingsNotSaved()
+{
+    ShowMessageBox(nullptr, "Unable to save settings", MessageCaption, MB_TASKMODAL | MB_ICONERROR);
+}
+
 void FatalError(const char *message)
 {
     if (!RunFlags.QuietMessages)

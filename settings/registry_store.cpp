@@ -3,7 +3,6 @@
 
 #include "settings/registry_store.h"
 #include "common/device_catalogue.h"
-#include "common/messages.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"
 #include "settings/settings.h"
@@ -169,8 +168,5 @@ int SaveSettings()
     }
 
     RegisterOpenGLDriver();
-
-    if (!ok)
-        ShowMessageBox(nullptr, "Unable to save settings", MessageCaption, MB_TASKMODAL | MB_ICONERROR);
     return ok;
 }

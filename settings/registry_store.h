@@ -15,9 +15,8 @@ int LoadSettings();
 int ReadSavedDriver(uint32_t *driver);
 
 // Writes every value of the list (to the machine's key first, else the user's) and
-// registers the OpenGL driver; 1 when every value was written. A failure
-// is reported to the user with "Unable to save settings", even in a silent
-// run.
+// registers the OpenGL driver; 1 when every value was written, else 0,
+// which the caller reports (ReportSettingsNotSaved).
 int SaveSettings();
 
 // Reads one value under HKEY_LOCAL_MACHINE; *size is the buffer's size on

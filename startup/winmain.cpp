@@ -169,11 +169,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
         facts.SavedKnown = ReadSavedDriver(&facts.Saved);
     PlanRun(facts, &plan);
     SelectDevices(plan);
-    if (plan.SaveFirst)
-        SaveSettings();
+    if (plan.SaveFirst && !SaveSettings())
+        ReportSettingsNotSaved();
     int activated = !plan.Activate || ActivateDriver(plan.Activated);
-    if (plan.SaveLast)
-        SaveSettings();
+    if (plan.SaveLast && !SaveSettings())
+        ReportSettingsNotSaved();
     EndSwitchTurn();
 
     if (RunFlags.AutoApply)

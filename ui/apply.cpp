@@ -46,5 +46,7 @@ void ApplyChanges()
     if (SheetState.SettingsPageWindow)
         ActivateChosenDriver();
     SheetState.SettingsSaved = SaveSettings();
+    if (!SheetState.SettingsSaved)
+        ReportSettingsNotSaved();
     EndSwitchTurn();
 }

@@ -347,20 +347,15 @@ TEST_F(SettingsSave, RegistersTheDriverUnderTheFamilysKey)
     }
 }
 
-TEST_F(SettingsSave, AFailedValueStillWritesTheRestAndTellsTheUser)
+// The store reports a failure by its result; the caller tells the user.
+TEST_F(SettingsSave, AFailedValueStillWritesTheRestAndFails)
 {
     FailingValue = "Logging";
-    RunFlags.QuietMessages = 1;
     BoxCatcher boxes;
     EXPECT_EQ(0, SaveSettings());
     EXPECT_EQ(27u, Writes.size()) << "the values after the failed one are written too";
     EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, Key, "Multisample").Exists);
-    ASSERT_EQ(1u, boxes.Calls().size()) << "shown even in a quiet run";
-    EXPECT_EQ("Unable to save settings", boxes.Calls()[0].Text);
-    EXPECT_EQ("Kestrune Configuration", boxes.Calls()[0].Caption);
-    EXPECT_EQ(UINT(MB_TASKMODAL | MB_ICONERROR), boxes.Calls()[0].Style);
-    ASSERT_EQ(1u, boxes.Boxes().size());
-    EXPECT_EQ("Unable to save settings", boxes.Boxes()[0].Text);
+    EXPECT_TRUE(boxes.Calls().empty());
 }
 
 // Refusals made for real: keys whose access rights deny writing.
@@ -388,7 +383,5 @@ TEST_F(SettingsSaveRefused, WithNeitherRootNothingIsWrittenButTheRegistrationIsT
     ASSERT_EQ(1u, Writes.size());
     EXPECT_EQ("Kestrune", Writes[0].Name);
     EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, NTDrivers, "Kestrune").Exists);
-    ASSERT_EQ(1u, boxes.Boxes().size());
-    EXPECT_EQ("Unable to save settings", boxes.Boxes()[0].Text);
-    EXPECT_EQ("Kestrune Configuration", boxes.Boxes()[0].Caption);
+    EXPECT_TRUE(boxes.Calls().empty());
 }
