@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "support/box_catcher.h"
 #include "support/program_test.h"
+#include "support/settings_values.h"
 
 static const char Key[] = "Software\\Vantrel Software\\Kestrune";
 static const char NTDrivers[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\OpenGLDrivers";
@@ -58,42 +59,25 @@ TEST_F(SettingsLoad, FallsBackToTheMachineKey)
 
 TEST_F(SettingsLoad, AllTwentyTwoValuesInTheirFields)
 {
-    uint32_t number = 100;
-    size_t readBack = 0;
-    for (const SettingsValue &value : SettingsValues) {
-        if (!value.ReadBack)
-            continue;
-        ++readBack;
-        if (value.Type == VALUE_NUMBER)
-            WriteDword(HKEY_LOCAL_MACHINE, Key, value.Name, number++);
-        else
-            WriteValue(HKEY_LOCAL_MACHINE, Key, value.Name, REG_BINARY, &SomeGuid, sizeof SomeGuid);
+    // Each number different, each in the field of its name: the record
+    // holds the fields in the order a load reads them.
+    unsigned char expected[ExpectedRecordSize];
+    for (int place = 1; place <= (int)ExpectedReadBackCount; ++place) {
+        const ExpectedValue &value = LoadedValue(place);
+        uint32_t number = 100 + place;
+        const void *bytes = value.Kind == KIND_GUID ? static_cast<const void *>(&SomeGuid) : &number;
+        WriteValue(HKEY_LOCAL_MACHINE, Key, value.Name, value.Kind == KIND_GUID ? REG_BINARY : REG_DWORD, bytes,
+                   (DWORD)ExpectedSize(value));
+        memcpy(expected + ExpectedFieldOffset(place), bytes, ExpectedSize(value));
     }
-    EXPECT_EQ(22u, readBack);
+    ASSERT_EQ(sizeof expected, sizeof Settings);
     LoadSettings();
-    // Each of the twenty numbers, all different, in the field of its name.
-    struct {
-        const char *Name;
-        uint32_t SettingsRecord::*Field;
-    } numbers[] = {
-        {"CurrentDriver", &SettingsRecord::CurrentDriver}, {"Logging", &SettingsRecord::Logging},
-        {"DebugLevel", &SettingsRecord::DebugLevel}, {"Rendering", &SettingsRecord::Rendering},
-        {"FirstTime", &SettingsRecord::FirstTime}, {"Multitexture", &SettingsRecord::Multitexture},
-        {"WaitForRetrace", &SettingsRecord::WaitForRetrace}, {"FullscreenBlit", &SettingsRecord::FullscreenBlit},
-        {"UseMipmaps", &SettingsRecord::UseMipmaps}, {"MessageBoxWarnings", &SettingsRecord::MessageBoxWarnings},
-        {"PersistantDisplay", &SettingsRecord::PersistantDisplay},
-        {"PersistantResources", &SettingsRecord::PersistantResources}, {"FastFPU", &SettingsRecord::FastFPU},
-        {"HotKeySupport", &SettingsRecord::HotKeySupport}, {"MultiThreaded", &SettingsRecord::MultiThreaded},
-        {"AppCustomizations", &SettingsRecord::AppCustomizations}, {"SplashScreen", &SettingsRecord::SplashScreen},
-        {"Adapter", &SettingsRecord::Adapter}, {"TnL", &SettingsRecord::TnL},
-        {"Multisample", &SettingsRecord::Multisample},
-    };
-    ASSERT_EQ(100u + 20, number);
-    for (uint32_t i = 0; i < 20; ++i)
-        EXPECT_EQ(AsDword(ReadValue(HKEY_LOCAL_MACHINE, Key, numbers[i].Name)), Settings.*numbers[i].Field)
-            << numbers[i].Name;
-    EXPECT_TRUE(GuidEqual(SomeGuid, Settings.DDGuid));
-    EXPECT_TRUE(GuidEqual(SomeGuid, Settings.D3DGuid));
+    for (int place = 1; place <= (int)ExpectedReadBackCount; ++place) {
+        size_t offset = ExpectedFieldOffset(place);
+        EXPECT_EQ(0, memcmp(expected + offset, reinterpret_cast<const char *>(&Settings) + offset,
+                            ExpectedSize(LoadedValue(place))))
+            << LoadedValue(place).Name;
+    }
 }
 
 // A value changes its field only when exactly the field's size was read;
@@ -264,28 +248,18 @@ TEST_F(SettingsSave, WritesTheTwentySixValuesInOrderWithTheirTypesAndSizes)
     EXPECT_EQ(1, SaveSettings());
     EXPECT_TRUE(boxes.Calls().empty());
 
-    const struct {
-        const char *Name;
-        DWORD Type;
-        size_t Size;
-    } expected[] = {
-        {"CurrentDriver", REG_DWORD, 4}, {"Primary", REG_DWORD, 4}, {"DDGuid", REG_BINARY, 16},
-        {"DDName", REG_SZ, 5}, {"D3DGuid", REG_BINARY, 16}, {"D3DName", REG_SZ, 12},
-        {"D3DHardware", REG_DWORD, 4}, {"Logging", REG_DWORD, 4}, {"DebugLevel", REG_DWORD, 4},
-        {"Rendering", REG_DWORD, 4}, {"FirstTime", REG_DWORD, 4}, {"Multitexture", REG_DWORD, 4},
-        {"WaitForRetrace", REG_DWORD, 4}, {"FullscreenBlit", REG_DWORD, 4}, {"UseMipmaps", REG_DWORD, 4},
-        {"MessageBoxWarnings", REG_DWORD, 4}, {"PersistantDisplay", REG_DWORD, 4},
-        {"PersistantResources", REG_DWORD, 4}, {"FastFPU", REG_DWORD, 4}, {"HotKeySupport", REG_DWORD, 4},
-        {"MultiThreaded", REG_DWORD, 4}, {"AppCustomizations", REG_DWORD, 4}, {"SplashScreen", REG_DWORD, 4},
-        {"Adapter", REG_DWORD, 4}, {"TnL", REG_DWORD, 4}, {"Multisample", REG_DWORD, 4},
-        {"Kestrune", REG_SZ, 12},
-    };
-    ASSERT_EQ(27u, Writes.size());
-    for (size_t i = 0; i < Writes.size(); ++i) {
-        EXPECT_EQ(expected[i].Name, Writes[i].Name) << "write " << i;
-        EXPECT_EQ(expected[i].Type, Writes[i].Type) << Writes[i].Name;
-        EXPECT_EQ(expected[i].Size, Writes[i].Data.size()) << Writes[i].Name;
+    ASSERT_EQ(ExpectedValueCount + 1, Writes.size());
+    for (size_t i = 0; i < ExpectedValueCount; ++i) {
+        const ExpectedValue &value = ExpectedValues[i];
+        static const DWORD RegistryTypes[] = {REG_DWORD, REG_BINARY, REG_SZ};  // by kind
+        const char *name = std::string(value.Name) == "DDName" ? "Accel" : "Direct3D HAL";
+        EXPECT_EQ(value.Name, Writes[i].Name) << "write " << i;
+        EXPECT_EQ(RegistryTypes[value.Kind], Writes[i].Type) << Writes[i].Name;
+        EXPECT_EQ(value.Kind == KIND_NAME ? strlen(name) : ExpectedSize(value), Writes[i].Data.size())
+            << Writes[i].Name;
     }
+    EXPECT_EQ("Kestrune", Writes[26].Name);
+    EXPECT_EQ(DWORD(REG_SZ), Writes[26].Type);
     EXPECT_EQ("Accel", Writes[3].Data) << "no terminating NUL";
     EXPECT_EQ("opengl32.dll", Writes[26].Data);
 
