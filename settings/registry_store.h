@@ -4,6 +4,11 @@
 #include <windows.h>
 #include <stdint.h>
 
+// The settings key under HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, as the
+// store that the load and save walk over (settings/settings_store.h).
+struct SettingsStore;
+extern const SettingsStore RegistryStore;
+
 // Fills Settings from the settings key (the user's first, else the
 // machine's) and sets the install directory; 0 when neither root has the
 // key, which leaves Settings as it was.

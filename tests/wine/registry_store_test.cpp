@@ -10,15 +10,17 @@
 #include "common/text_utils.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "support/box_catcher.h"
 #include "support/program_test.h"
 #include "support/settings_values.h"
+#include "support/store_walks.h"
 
 static const char Key[] = "Software\\Vantrel Software\\Kestrune";
 static const char NTDrivers[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\OpenGLDrivers";
 static const char Drivers9x[] = "Software\\Microsoft\\Windows\\CurrentVersion\\OpenGLDrivers";
 
-static const GUID SomeGuid = {0x11223344, 0x5566, 0x7788, {0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x01}};
+static const GUID SomeGuid = SomeDeviceGuid;
 
 using SettingsLoad = ProgramTest;
 
@@ -34,19 +36,6 @@ TEST_F(SettingsLoad, NoKeyKeepsEveryDefault)
     EXPECT_EQ(0u, Settings.FastFPU);
 }
 
-TEST_F(SettingsLoad, ReadsEveryValueFromTheUserKeyFirst)
-{
-    WriteDword(HKEY_LOCAL_MACHINE, Key, "CurrentDriver", 1);
-    WriteDword(HKEY_CURRENT_USER, Key, "CurrentDriver", 3);
-    WriteDword(HKEY_CURRENT_USER, Key, "Multisample", 2);
-    WriteValue(HKEY_CURRENT_USER, Key, "D3DGuid", REG_BINARY, &SomeGuid, sizeof SomeGuid);
-    EXPECT_EQ(1, LoadSettings());
-    EXPECT_EQ(3u, Settings.CurrentDriver) << "HKEY_CURRENT_USER wins on reading";
-    EXPECT_EQ(2u, Settings.Multisample);
-    EXPECT_TRUE(GuidEqual(SomeGuid, Settings.D3DGuid));
-    EXPECT_EQ(1u, Settings.FirstTime) << "missing values keep their defaults";
-}
-
 TEST_F(SettingsLoad, FallsBackToTheMachineKey)
 {
     WriteDword(HKEY_LOCAL_MACHINE, Key, "CurrentDriver", 3);
@@ -55,60 +44,6 @@ TEST_F(SettingsLoad, FallsBackToTheMachineKey)
     SettingsRecord expected = DefaultSettings;
     expected.CurrentDriver = 3;
     EXPECT_EQ(0, memcmp(&expected, &Settings, sizeof Settings)) << "every other field keeps its default";
-}
-
-TEST_F(SettingsLoad, AllTwentyTwoValuesInTheirFields)
-{
-    // Each number different, each in the field of its name: the record
-    // holds the fields in the order a load reads them.
-    unsigned char expected[ExpectedRecordSize];
-    for (int place = 1; place <= (int)ExpectedReadBackCount; ++place) {
-        const ExpectedValue &value = LoadedValue(place);
-        uint32_t number = 100 + place;
-        const void *bytes = value.Kind == KIND_GUID ? static_cast<const void *>(&SomeGuid) : &number;
-        WriteValue(HKEY_LOCAL_MACHINE, Key, value.Name, value.Kind == KIND_GUID ? REG_BINARY : REG_DWORD, bytes,
-                   (DWORD)ExpectedSize(value));
-        memcpy(expected + ExpectedFieldOffset(place), bytes, ExpectedSize(value));
-    }
-    ASSERT_EQ(sizeof expected, sizeof Settings);
-    LoadSettings();
-    for (int place = 1; place <= (int)ExpectedReadBackCount; ++place) {
-        size_t offset = ExpectedFieldOffset(place);
-        EXPECT_EQ(0, memcmp(expected + offset, reinterpret_cast<const char *>(&Settings) + offset,
-                            ExpectedSize(LoadedValue(place))))
-            << LoadedValue(place).Name;
-    }
-}
-
-// A value changes its field only when exactly the field's size was read;
-// its type is not looked at.
-TEST_F(SettingsLoad, ValuesOfTheWrongSizeLeaveTheirFieldsAlone)
-{
-    struct Case {
-        const char *Name;
-        DWORD Type;
-        size_t Size;
-        bool Taken;
-    } cases[] = {
-        {"CurrentDriver", REG_BINARY, 2, false},
-        {"Rendering", REG_BINARY, 8, false},
-        {"Logging", REG_SZ, 3, false},
-        {"TnL", REG_BINARY, 4, true},
-        {"DDGuid", REG_BINARY, 8, false},
-        {"D3DGuid", REG_BINARY, 20, false},
-    };
-    const unsigned char bytes[20] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
-    for (const Case &c : cases)
-        WriteValue(HKEY_CURRENT_USER, Key, c.Name, c.Type, bytes, (DWORD)c.Size);
-    Settings.DDGuid = SomeGuid;
-    Settings.D3DGuid = SomeGuid;
-    LoadSettings();
-    EXPECT_EQ(DefaultSettings.CurrentDriver, Settings.CurrentDriver);
-    EXPECT_EQ(DefaultSettings.Rendering, Settings.Rendering);
-    EXPECT_EQ(DefaultSettings.Logging, Settings.Logging);
-    EXPECT_EQ(0x03030303u, Settings.TnL) << "a value of the right size but another type is taken";
-    EXPECT_TRUE(GuidEqual(SomeGuid, Settings.DDGuid)) << "a short GUID must not mix old and new bytes";
-    EXPECT_TRUE(GuidEqual(SomeGuid, Settings.D3DGuid)) << "a long GUID is not read at all";
 }
 
 class InstallDirectory : public ProgramTest {
@@ -226,23 +161,11 @@ protected:
         WriteRegistryValue = RecordWrite;
         OsKind = {0, 1};
     }
-    void SelectDevices()
-    {
-        DeviceCatalogue.DisplayCount = 2;
-        DeviceCatalogue.DisplayDevices[1].IsPrimary = 0;
-        DeviceCatalogue.DisplayDevices[1].Guid = SomeGuid;
-        CopyText(DeviceCatalogue.DisplayDevices[1].Name, DeviceNameSize, "Accel");
-        DeviceCatalogue.SelectedDisplay = 1;
-        DeviceCatalogue.RenderCount = 1;
-        DeviceCatalogue.RenderDevices[0].IsHardware = 1;
-        DeviceCatalogue.RenderDevices[0].Guid = SomeGuid;
-        CopyText(DeviceCatalogue.RenderDevices[0].Name, DeviceNameSize, "Direct3D HAL");
-    }
 };
 
 TEST_F(SettingsSave, WritesTheTwentySixValuesInOrderWithTheirTypesAndSizes)
 {
-    SelectDevices();
+    SelectSavedDevices();
     Settings.FirstTime = 1;
     BoxCatcher boxes;
     EXPECT_EQ(1, SaveSettings());
@@ -272,32 +195,6 @@ TEST_F(SettingsSave, WritesTheTwentySixValuesInOrderWithTheirTypesAndSizes)
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, Key)) << "HKEY_LOCAL_MACHINE is written first";
 }
 
-TEST_F(SettingsSave, WhatIsSavedLoadsBackTheSame)
-{
-    SelectDevices();
-    Settings = DefaultSettings;
-    Settings.CurrentDriver = DRIVER_DX7;
-    Settings.Logging = 2;
-    Settings.Adapter = 1;
-    Settings.DDGuid = DeviceCatalogue.DisplayDevices[1].Guid;
-    Settings.D3DGuid = DeviceCatalogue.RenderDevices[0].Guid;
-    SettingsRecord saved = Settings;
-    saved.FirstTime = 0;
-    ASSERT_EQ(1, SaveSettings());
-    Settings = DefaultSettings;
-    EXPECT_EQ(1, LoadSettings());
-    EXPECT_EQ(0, memcmp(&saved, &Settings, sizeof Settings));
-}
-
-TEST_F(SettingsSave, AnEmptyDisplayListSavesTheEmptyEntry)
-{
-    DeviceCatalogue.DisplayCount = 0;
-    EXPECT_EQ(1, SaveSettings());
-    EXPECT_EQ(0u, AsDword(ReadValue(HKEY_LOCAL_MACHINE, Key, "Primary")));
-    EXPECT_EQ(std::string(16, '\0'), ReadValue(HKEY_LOCAL_MACHINE, Key, "DDGuid").Data);
-    EXPECT_EQ(0u, Writes[3].Data.size()) << "DDName of 0 bytes";
-}
-
 TEST_F(SettingsSave, RegistersTheDriverUnderTheFamilysKey)
 {
     struct Case {
@@ -319,17 +216,6 @@ TEST_F(SettingsSave, RegistersTheDriverUnderTheFamilysKey)
         EXPECT_EQ("opengl32.dll", std::string(value.Data.c_str())) << c.Path;
         EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, c.Other, "Kestrune").Exists) << c.Other;
     }
-}
-
-// The store reports a failure by its result; the caller tells the user.
-TEST_F(SettingsSave, AFailedValueStillWritesTheRestAndFails)
-{
-    FailingValue = "Logging";
-    BoxCatcher boxes;
-    EXPECT_EQ(0, SaveSettings());
-    EXPECT_EQ(27u, Writes.size()) << "the values after the failed one are written too";
-    EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, Key, "Multisample").Exists);
-    EXPECT_TRUE(boxes.Calls().empty());
 }
 
 // Refusals made for real: keys whose access rights deny writing.
@@ -359,3 +245,33 @@ TEST_F(SettingsSaveRefused, WithNeitherRootNothingIsWrittenButTheRegistrationIsT
     EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, NTDrivers, "Kestrune").Exists);
     EXPECT_TRUE(boxes.Calls().empty());
 }
+
+// The table test of the load and save walks (tests/logic/settings_store_test.cpp)
+// over the registry itself: refusals by the keys' access rights, a failed
+// write through the write seam.
+class RegistryUnderTest : public StoreUnderTest {
+public:
+    const SettingsStore &Store() override { return RegistryStore; }
+    void Put(StoreRoot root, const char *name, const std::string &bytes) override
+    {
+        WriteValue(RootOf(root), Key, name, REG_BINARY, bytes.data(), (DWORD)bytes.size());
+    }
+    bool Has(StoreRoot root, const char *name) override { return ReadValue(RootOf(root), Key, name).Exists; }
+    void Refuse(StoreRoot root) override { registry_.DenyWrites(RootOf(root), Key); }
+    void FailWrite(const char *name) override
+    {
+        Writes.clear();
+        FailingValue = name;
+        WriteRegistryValue = RecordWrite;
+    }
+
+private:
+    static HKEY RootOf(StoreRoot root) { return root == STORE_USER ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+    IsolatedRegistry registry_;
+};
+
+static StoreUnderTest *MakeRegistryStore()
+{
+    return new RegistryUnderTest;
+}
+INSTANTIATE_TEST_SUITE_P(Registry, SettingsWalk, ::testing::Values(&MakeRegistryStore));
