@@ -1,3 +1,5 @@
+// The message boxes: composing a message with its hint, the quiet rule of
+// silent runs, and the few boxes that appear even then.
 #include "common/messages.h"
 
 #include <stdlib.h>

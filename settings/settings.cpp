@@ -1,3 +1,6 @@
+// The settings record's defaults, its value table and the save order, all
+// made from the list of values in settings.h, and the install directory's
+// rule.
 #include "settings/settings.h"
 
 #include <string.h>

@@ -1,3 +1,5 @@
+// An isolated registry for a test, keys that refuse writing, and small
+// readers and writers of values.
 #include "support/registry.h"
 
 #include <sddl.h>
