@@ -53,13 +53,26 @@ inline constexpr ExpectedValue ExpectedValues[] = {
     {"Multisample", KIND_NUMBER, 0, 20, false, false},
 };
 inline constexpr size_t ExpectedValueCount = sizeof ExpectedValues / sizeof ExpectedValues[0];
-inline constexpr size_t ExpectedReadBackCount = 22;
 
 // The size of a number or a GUID; 0 for a name, whose size is its text's.
 constexpr size_t ExpectedSize(const ExpectedValue &value)
 {
     return value.Kind == KIND_NUMBER ? 4 : value.Kind == KIND_GUID ? 16 : 0;
 }
+
+// How many values are read back (22), or the size of the record they fill:
+// their fields and nothing else.
+constexpr size_t ReadBackTotal(bool sizes)
+{
+    size_t total = 0;
+    for (const ExpectedValue &value : ExpectedValues) {
+        if (value.LoadPlace != 0)
+            total += sizes ? ExpectedSize(value) : 1;
+    }
+    return total;
+}
+inline constexpr size_t ExpectedReadBackCount = ReadBackTotal(false);
+inline constexpr size_t ExpectedRecordSize = ReadBackTotal(true);
 
 // The value a load reads at place (1 to ExpectedReadBackCount).
 inline const ExpectedValue &LoadedValue(int place)
@@ -83,8 +96,8 @@ inline const ExpectedValue *ExpectedValueNamed(const char *name)
 }
 
 // Where a load leaves a read-back value: the record holds the fields in the
-// order a load reads them, the numbers' 4 bytes and then the two GUIDs' 16,
-// with no gaps.
+// order a load reads them (the twenty numbers' 4 bytes, then the two GUIDs'
+// 16), with no gaps.
 inline size_t ExpectedFieldOffset(int place)
 {
     size_t offset = 0;
@@ -92,4 +105,3 @@ inline size_t ExpectedFieldOffset(int place)
         offset += ExpectedSize(LoadedValue(before));
     return offset;
 }
-inline constexpr size_t ExpectedRecordSize = 20 * 4 + 2 * 16;
