@@ -181,10 +181,11 @@ TEST_F(SettingsSave, WritesTheTwentySixValuesInOrderWithTheirTypesAndSizes)
         EXPECT_EQ(value.Kind == KIND_NAME ? strlen(name) : ExpectedSize(value), Writes[i].Data.size())
             << Writes[i].Name;
     }
-    EXPECT_EQ("Kestrune", Writes[26].Name);
-    EXPECT_EQ(DWORD(REG_SZ), Writes[26].Type);
+    const WriteCall &registration = Writes[ExpectedValueCount];
+    EXPECT_EQ("Kestrune", registration.Name);
+    EXPECT_EQ(DWORD(REG_SZ), registration.Type);
     EXPECT_EQ("Accel", Writes[3].Data) << "no terminating NUL";
-    EXPECT_EQ("opengl32.dll", Writes[26].Data);
+    EXPECT_EQ("opengl32.dll", registration.Data);
 
     EXPECT_EQ(0u, AsDword(ReadValue(HKEY_LOCAL_MACHINE, Key, "FirstTime")));
     EXPECT_EQ(1u, Settings.FirstTime) << "the field itself keeps its loaded value";
@@ -231,7 +232,7 @@ TEST_F(SettingsSaveRefused, WithoutMachineAccessTheUserKeyIsWrittenAndNoDriverRe
     EXPECT_EQ(DefaultSettings.CurrentDriver, AsDword(ReadValue(HKEY_CURRENT_USER, Key, "CurrentDriver")));
     EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, Key, "CurrentDriver").Exists);
     EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, NTDrivers, "Kestrune").Exists);
-    EXPECT_EQ(26u, Writes.size()) << "the registration never reached a write";
+    EXPECT_EQ(ExpectedValueCount, Writes.size()) << "the registration never reached a write";
 }
 
 TEST_F(SettingsSaveRefused, WithNeitherRootNothingIsWrittenButTheRegistrationIsTried)
