@@ -166,14 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AdvancedPageOnWin98, CheckBoxesShowAndStoreTheirFields)
 {
-    // Every box the other way round from the defaults.
-    Settings.Multitexture = 0;
-    Settings.FullscreenBlit = 0;
-    Settings.WaitForRetrace = 1;
-    Settings.UseMipmaps = 0;
-    Settings.FastFPU = 1;
-    Settings.MultiThreaded = 1;
-    Settings.AppCustomizations = 0;
+    // Every box the other way round from the defaults; then two clicked.
+    for (const CheckBoxValue &box : CheckBoxValues)
+        Settings.*box.Field = ExpectedValueNamed(box.Value)->Default ? 0 : 1;
     std::vector<bool> shown;
     OpenPage([&](SheetDriver &sheet) {
         for (int id : CheckBoxIds())
@@ -182,14 +177,15 @@ TEST_F(AdvancedPageOnWin98, CheckBoxesShowAndStoreTheirFields)
         sheet.Click(IDC_MULTITEXTURE);
         sheet.Press(PSBTN_OK);
     });
-    EXPECT_EQ((std::vector<bool>{false, false, true, false, false, true, false}), shown);
+    std::vector<bool> expected = DefaultChecks();
+    expected.flip();
+    EXPECT_EQ(expected, shown);
     EXPECT_EQ(0u, StoredDword("FastFPU")) << "CAD precision checked";
     EXPECT_EQ(1u, StoredDword("Multitexture"));
-    EXPECT_EQ(0u, StoredDword("FullscreenBlit"));
-    EXPECT_EQ(1u, StoredDword("WaitForRetrace"));
-    EXPECT_EQ(0u, StoredDword("UseMipmaps"));
-    EXPECT_EQ(1u, StoredDword("MultiThreaded"));
-    EXPECT_EQ(0u, StoredDword("AppCustomizations"));
+    for (const CheckBoxValue &box : CheckBoxValues) {
+        if (box.Id != IDC_CAD_PRECISION && box.Id != IDC_MULTITEXTURE)
+            EXPECT_EQ(ExpectedValueNamed(box.Value)->Default ? 0u : 1u, StoredDword(box.Value)) << box.Value;
+    }
 }
 
 // One box the other way round from all the others, so that two boxes
