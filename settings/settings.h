@@ -21,7 +21,8 @@
 //   READ_BACK, a field that a load fills, or SAVED_ONLY, a fact for the
 //     driver alone, with no field;
 //   its place among the values a save writes, from 1.
-// A value that no page shows is one more line here, with the next place.
+// A value that no page shows is one more line here, with the next place,
+// before the blank line that ends the list.
 #define KESTRUNE_SETTINGS_VALUES(VALUE)                                   \
     VALUE(FirstTime, NUMBER, 1, ZERO, READ_BACK, 11)                      \
     VALUE(CurrentDriver, NUMBER, DRIVER_DX8, FIELD, READ_BACK, 1)         \
@@ -48,7 +49,8 @@
     VALUE(Primary, NUMBER, none, DISPLAY(IsPrimary), SAVED_ONLY, 2)       \
     VALUE(DDName, NAME, none, DISPLAY(Name), SAVED_ONLY, 4)               \
     VALUE(D3DName, NAME, none, RENDER(Name), SAVED_ONLY, 6)               \
-    VALUE(D3DHardware, NUMBER, none, RENDER(IsHardware), SAVED_ONLY, 7)
+    VALUE(D3DHardware, NUMBER, none, RENDER(IsHardware), SAVED_ONLY, 7)   \
+
 
 // The C type of each kind's field.
 #define KST_FIELD_TYPE_NUMBER uint32_t
