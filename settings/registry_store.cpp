@@ -94,29 +94,6 @@ int LoadSettings()
     return LoadSettingsFrom(RegistryStore);
 }
 
-// The settings key to read: the user's, else the machine's.
-static int OpenSettingsKey(HKEY *key)
-{
-    return RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, key) == ERROR_SUCCESS ||
-           RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKeyPath, 0, KEY_READ, key) == ERROR_SUCCESS;
-}
-
-int ReadSavedDriver(uint32_t *driver)
-{
-    HKEY key;
-    if (!OpenSettingsKey(&key))
-        return 0;
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    int ok = RegQueryValueExA(key, "CurrentDriver", nullptr, nullptr, reinterpret_cast<BYTE *>(&value), &size) ==
-                 ERROR_SUCCESS &&
-             size == sizeof value;
-    RegCloseKey(key);
-    if (ok)
-        *driver = value;
-    return ok;
-}
-
 int LoadMachineSetting(const char *valueName)
 {
     return LoadMachineSettingFrom(RegistryStore, valueName);

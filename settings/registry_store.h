@@ -2,7 +2,6 @@
 // and single values of the machine's key.
 #pragma once
 #include <windows.h>
-#include <stdint.h>
 
 // The settings key under HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, as the
 // store that the load and save walk over (settings/settings_store.h).
@@ -14,14 +13,9 @@ extern const SettingsStore RegistryStore;
 // key, which leaves Settings as it was.
 int LoadSettings();
 
-// The "CurrentDriver" saved now, read as LoadSettings reads it, in
-// *driver; 0 when there is none (or one of another size), which leaves
-// *driver alone.
-int ReadSavedDriver(uint32_t *driver);
-
-// Writes every value of the list (to the machine's key first, else the user's) and
-// registers the OpenGL driver; 1 when every value was written, else 0,
-// which the caller reports (ReportSettingsNotSaved).
+// Writes every value of the list (to the machine's key first, else the
+// user's) and registers the OpenGL driver; 1 when every value was written,
+// else 0, which the caller reports (ReportSettingsNotSaved).
 int SaveSettings();
 
 // Reads one value under HKEY_LOCAL_MACHINE; *size is the buffer's size on

@@ -10,9 +10,6 @@ void PlanRun(const RunFacts &facts, RunPlan *plan)
     // A silent run works with the type its switch names, an interactive
     // one with the saved type.
     plan->Listed = facts.AutoApply ? facts.Requested : facts.Loaded;
-    // An interactive run that is not a first start saves nothing before OK:
-    // it must not undo a switch that another run saved since it loaded.
-    plan->RereadSaved = !facts.AutoApply && !facts.FirstStart;
 
     int listed = facts.DisplaysListed && facts.RenderersListed;
     if (facts.FirstStart) {
@@ -30,7 +27,6 @@ void PlanRun(const RunFacts &facts, RunPlan *plan)
         plan->Current = listed ? facts.Loaded : (uint32_t)DRIVER_DISABLED;
     }
 
-    plan->Activate = !plan->RereadSaved || !facts.SavedKnown || facts.Saved == facts.Loaded;
     plan->Activated = IsDriverVariant(plan->Current) ? plan->Current : (uint32_t)DRIVER_DISABLED;
     // A silent run saves what it asked for also when the switch failed, so
     // that the next start tries it again; its exit code says it failed.

@@ -196,9 +196,7 @@ static void RedrawDeviceLists(HWND page)
 static void ChangeDriver(HWND page)
 {
     uint32_t previous = Settings.CurrentDriver;
-    // A change that a failed one posted puts the previous variant back. If
-    // that variant fails as well, the page stays on it with what its lists
-    // hold: posting again would send the two back and forth for ever.
+    // A change that a failed one posted puts the previous variant back.
     int returning = SettingsPageState.DriverReturnPending;
     SettingsPageState.DriverReturnPending = 0;
     ReadDriverChoice();
@@ -212,6 +210,17 @@ static void ChangeDriver(HWND page)
                          reinterpret_cast<LPARAM>(driverList));
             SettingsPageState.DriverReturnPending = 1;
             return;
+        }
+        if (!listed) {
+            // The previous variant cannot be listed either, and posting
+            // again would send the two back and forth for ever. The page
+            // ends on the product disabled, its lists emptied: what it
+            // shows is then what OK puts in place and saves, rather than a
+            // variant whose devices are unknown.
+            Settings.CurrentDriver = DRIVER_DISABLED;
+            SelectInList(IDC_DRIVER_LIST, ListIndexForDriverType(DRIVER_DISABLED));
+            EnumerateDisplayDevices();
+            EnumerateRenderDevices();
         }
     }
 

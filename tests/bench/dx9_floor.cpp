@@ -5,20 +5,21 @@
 //
 // In the order the program makes it: the single-instance check, DirectDraw
 // and its entry points, the settings reads, Direct3D 9 with adapter 0's
-// identifier and the four windowed HAL checks, the listing of the
-// destination's directory for leftovers, the comparison of the two DLL
-// files in the program's pieces (they are equal), and the save: 26 values
-// and the driver registration, each key flushed (to keys of its own, so
-// that it never changes what the program reads). With PHASES it appends
-// one line to that file: the microseconds from the start of main to the
-// end of each of those seven steps, which tells where such a run's time
-// goes. Exit code 0 when everything worked, 1 otherwise.
+// identifier and the four windowed HAL checks, the settings read again and
+// the single-instance check made again (as a run does once it has its
+// turn), the listing of the destination's directory for leftovers, the
+// comparison of the two DLL files in the program's pieces (they are
+// equal), and the save: 26 values and the driver registration, each key
+// flushed (to keys of its own, so that it never changes what the program
+// reads). With PHASES it appends one line to that file: the microseconds
+// from the start of main to the end of each of those eight steps, which
+// tells where such a run's time goes. Exit code 0 when everything worked, 1 otherwise.
 #include <windows.h>
 
 #include "bench_clock.h"
 #include "platform_work.h"
 
-enum { PhaseCount = 7 };
+enum { PhaseCount = 8 };
 
 int main(int argc, char **argv)
 {
@@ -34,6 +35,9 @@ int main(int argc, char **argv)
     ReadSettings();
     ends[phase++] = NowMicros();
     ok = ProbeAdapterZero() && ok;
+    ends[phase++] = NowMicros();
+    ReadSettings();
+    FindInstanceWindow();
     ends[phase++] = NowMicros();
     ListLeftoversBeside(argv[2]);
     ends[phase++] = NowMicros();

@@ -263,7 +263,8 @@ def run_memory(env, bench, rounds):
 
 
 DX9_PHASES = ('the single-instance check (FindWindowA)', 'DirectDraw and its entry points',
-              'the settings reads', 'the Direct3D 9 probe', 'the listing for leftovers',
+              'the settings reads', 'the Direct3D 9 probe',
+              'the settings read again and the single-instance check, in the turn', 'the listing for leftovers',
               'the comparison of the two DLLs', 'the save, flushed, and the registration')
 
 
@@ -467,11 +468,12 @@ def report(times, steps, memory, phases, libraries, image_bytes, resources, roun
     add('- `bench_dx9_floor.exe`: the same manifest, the single-instance check (FindWindowA, which connects the process to the '
         'window system), DirectDraw and its four entry points, the settings reads ("InstallLocation", the '
         'user\'s key, 22 values), Direct3D 9 with adapter 0\'s identifier and the four windowed HAL checks, the '
+        'settings read again and the single-instance check made again (as the run does in its turn), the '
         'listing of the system directory for leftovers, the comparison of the variant with the DLL in place in '
         '32767-byte pieces (they are equal, so both are read whole), and the save: 26 values and the OpenGL '
         'driver registration, each key flushed (RegFlushKey), to keys of its own.')
     add('- `bench_sheet_floor.exe -probe`: the same manifest and single-instance check, the hidden instance window, '
-        'DirectDraw, the settings reads, the Direct3D 9 probe, the listing of the product directory and the '
+        'DirectDraw, the settings reads, the Direct3D 9 probe, the settings read again, the listing of the product directory and the '
         'comparison of the DLL in place, and the helper driver\'s requests, then a minimal three-page sheet.')
     add('- The switch\'s floor: the two files compared in 32767-byte pieces (they differ, so the comparison ends '
         'at the first piece), the listing of the destination\'s directory for leftovers, then the platform\'s '

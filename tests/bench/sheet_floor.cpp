@@ -36,6 +36,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
         int ok = LoadDirectDraw(&ddraw);
         ReadSettings();
         ok = ProbeAdapterZero() && ok;
+        ReadSettings();
         ListLeftoversBeside("C:\\windows\\kestrune\\opengl32.dll");
         ok = CompareInPieces("C:\\Program Files\\Vantrel Kestrune\\opengl32.dx9",
                              "C:\\windows\\kestrune\\opengl32.dll") && ok;

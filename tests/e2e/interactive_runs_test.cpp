@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include "resources/resource.h"
 #include "startup/command_line.h"
 
 static HWND TabControl(HWND sheet)
@@ -17,9 +18,10 @@ protected:
     // With page activated in the open window, the user goes to the window
     // other; the tab control is made to show About without the sheet
     // knowing. A later run with arguments must then bring page back, no
-    // earlier than earliestMs after it started, and end with 0 and no box.
-    // False when the window could not be brought into that state.
-    bool HandOverFromPage(HWND sheet, HWND other, int page, DWORD earliestMs, const char *arguments)
+    // earlier than earliestMs after it started, and end with exitCode and
+    // no box. False when the window could not be brought into that state.
+    bool HandOverFromPage(HWND sheet, HWND other, int page, DWORD earliestMs, const char *arguments,
+                          DWORD exitCode)
     {
         HWND tab = TabControl(sheet);
         DWORD sheetThread = GetWindowThreadProcessId(sheet, nullptr);
@@ -57,7 +59,7 @@ protected:
                 reselected = GetTickCount();
         };
         ChildRun result = Run(later);
-        EXPECT_EQ(0u, result.ExitCode);
+        EXPECT_EQ(exitCode, result.ExitCode);
         EXPECT_TRUE(result.Boxes.empty());
         EXPECT_NE(0u, reselected) << "the running window re-selected the page activated last";
         EXPECT_GE(reselected - start, earliestMs) << "the handover came before the wait was over";
@@ -215,12 +217,14 @@ TEST_F(InteractiveRun, ALoadRunWaitsBeforeItsWindowOpens)
     EXPECT_GE(opened - start, (DWORD)LoadDelayMs) << "the window opened before the wait was over";
 }
 
-// While the window is open, a later run hands over to it: it ends with 0
-// and changes nothing, and the window goes back to the page the user
-// activated last. The user has gone to another program meanwhile, and the
-// tab control shows About without the sheet knowing, so that only the
-// running window's own re-selection of that page brings it back. A "-load"
-// run hands over only after its wait.
+// While the window is open, a later run hands over to it and changes
+// nothing, and the window goes back to the page the user activated last.
+// A silent switch that hands over ends with 1, since nothing was switched
+// and a script must be able to tell; a plain run and a "-load" run end
+// with 0, the latter only after its wait. The user has gone to another
+// program meanwhile, and the tab control shows About without the sheet
+// knowing, so that only the running window's own re-selection of that
+// page brings it back.
 TEST_F(InteractiveRun, ALaterRunHandsOverToTheOpenWindowOnItsLastPage)
 {
     SaveAFirstRun("winxp", "-dx9");
@@ -229,7 +233,8 @@ TEST_F(InteractiveRun, ALaterRunHandsOverToTheOpenWindowOnItsLastPage)
         const char *Arguments;
         int Page;  // the page the user activated: 0 Settings, 1 Advanced
         DWORD EarliestMs;
-    } cases[] = {{"-dx7", 1, 0}, {"-load", 0, LoadDelayMs}};
+        DWORD ExitCode;
+    } cases[] = {{"-dx7", 1, 0, 1}, {"-default", 0, 0, 1}, {"", 1, 0, 0}, {"-load", 0, LoadDelayMs, 0}};
     KestruneRun first;
     first.WhileRunning = [&](DWORD processId) {
         HWND sheet = WaitForSheet(processId);
@@ -238,8 +243,8 @@ TEST_F(InteractiveRun, ALaterRunHandsOverToTheOpenWindowOnItsLastPage)
         HWND other = CreateWindowExA(0, "STATIC", "another program", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
                                      nullptr, nullptr, nullptr);
         for (const Case &c : cases) {
-            SCOPED_TRACE(c.Arguments);
-            if (!HandOverFromPage(sheet, other, c.Page, c.EarliestMs, c.Arguments))
+            SCOPED_TRACE(std::string("\"") + c.Arguments + "\"");
+            if (!HandOverFromPage(sheet, other, c.Page, c.EarliestMs, c.Arguments, c.ExitCode))
                 break;
             EXPECT_EQ(savedDriver.Data, Setting("CurrentDriver").Data) << "the later run applied nothing";
             EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
@@ -249,4 +254,36 @@ TEST_F(InteractiveRun, ALaterRunHandsOverToTheOpenWindowOnItsLastPage)
     };
     ChildRun result = Run(first);
     EXPECT_EQ(0u, result.ExitCode);
+}
+
+// A later run whose saved variant's devices cannot be listed (DirectX 9
+// switched off for it) says so and disables the product for the run: the
+// system's own DLL goes back in place before the window opens, the window
+// shows the product disabled, and OK saves that.
+TEST_F(InteractiveRun, ALaterRunWhoseDevicesCannotBeListedDisablesTheProduct)
+{
+    SaveAFirstRun("win98", "-dx9");
+    std::string dllWhenOpen;
+    int driverShown = -1;
+    KestruneRun run;
+    run.Version = "win98";
+    run.DisabledDlls = {"d3d9"};
+    run.WhileRunning = [&](DWORD processId) {
+        HWND sheet = WaitForSheet(processId);
+        ASSERT_NE(nullptr, sheet);
+        dllWhenOpen = ActiveDll("win98");
+        SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+        HWND page = (HWND)SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        driverShown = (int)SendDlgItemMessageA(page, IDC_DRIVER_LIST, CB_GETCURSEL, 0, 0);
+        PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    };
+    ChildRun result = Run(run);
+    EXPECT_EQ(0u, result.ExitCode);
+    ASSERT_EQ(1u, result.Boxes.size());
+    EXPECT_EQ("Kestrune Configuration", result.Boxes[0].Caption);
+    EXPECT_EQ("Direct3D initialization failed\n\nPlease install DirectX 9.0 or later", result.Boxes[0].Text);
+    EXPECT_EQ(FileContent("opengl32.ms"), dllWhenOpen) << "disabled before the window opened";
+    EXPECT_EQ(3, driverShown) << "the Disable entry";
+    EXPECT_EQ(0u, AsDword(Setting("CurrentDriver")));
+    EXPECT_EQ(FileContent("opengl32.ms"), ActiveDll("win98"));
 }

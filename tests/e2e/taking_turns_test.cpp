@@ -5,11 +5,16 @@
 // A run killed in its turn does not make the next one wait.
 #include "e2e/bad_input_support.h"
 
+#include <commctrl.h>
+#include <prsht.h>
+
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "activation/switch_turn.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -97,6 +102,50 @@ void Kill(DWORD processId, DWORD exitCode)
     CloseHandle(process);
 }
 
+// What one run leaves for the next: the settings key's values and the DLL
+// in place.
+struct MachineState {
+    std::map<std::string, RegValue> Values;
+    std::string Dll;
+};
+
+std::map<std::string, RegValue> SettingsValues()
+{
+    std::map<std::string, RegValue> values;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return values;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name;
+        if (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        values[name] = ReadValue(HKEY_LOCAL_MACHINE, SettingsKey, name);
+    }
+    RegCloseKey(key);
+    return values;
+}
+
+// The names of the values that differ between two states.
+std::string Differences(const std::map<std::string, RegValue> &expected, const std::map<std::string, RegValue> &got)
+{
+    std::map<std::string, bool> names;
+    for (const auto &value : expected)
+        names[value.first] = true;
+    for (const auto &value : got)
+        names[value.first] = true;
+    std::string text;
+    for (const auto &name : names) {
+        auto want = expected.find(name.first), have = got.find(name.first);
+        bool same = want != expected.end() && have != got.end() && want->second.Type == have->second.Type &&
+                    want->second.Data == have->second.Data;
+        if (!same)
+            text += " " + name.first + (want == expected.end() ? " (not expected)" : "") +
+                    (have == got.end() ? " (missing)" : "");
+    }
+    return text;
+}
+
 }  // namespace
 
 class TakingTurns : public EndToEndTest {
@@ -132,7 +181,72 @@ protected:
         if (nt)
             EXPECT_EQ(std::vector<std::string>{"opengl32.dll"}, ListDir(ProductDirectory()));
     }
+
+    MachineState Snapshot(const std::string &version)
+    {
+        return {SettingsValues(), ActiveDll(version)};
+    }
+    // Puts a state back as it was taken, as another run would have left it.
+    void Restore(const MachineState &state, const std::string &version)
+    {
+        for (const auto &value : SettingsValues())
+            DeleteValue(HKEY_LOCAL_MACHINE, SettingsKey, value.first.c_str());
+        for (const auto &value : state.Values)
+            WriteValue(HKEY_LOCAL_MACHINE, SettingsKey, value.first.c_str(), value.second.Type,
+                       value.second.Data.data(), (DWORD)value.second.Data.size());
+        std::string dll = DestinationDir(version) + "opengl32.dll";
+        if (state.Dll.empty())
+            DeleteFileA(dll.c_str());
+        else
+            WriteBytes(dll, state.Dll);
+    }
+
+    // The turn held as another run holds it, until the run started with
+    // it waits for it: then changes is called, the turn given back and
+    // the run's window, once open, given to then (a silent run has none).
+    // False when the run did not wait.
+    bool HoldTheTurnAround(KestruneRun *run, const std::function<void()> &changes,
+                           const std::function<void(HWND sheet)> &then)
+    {
+        HANDLE turn = CreateMutexA(nullptr, TRUE, TurnName(run->Version));
+        if (turn == nullptr)
+            return false;
+        bool waited = false;
+        run->WhileRunning = [&](DWORD processId) {
+            // A second handle on the mutex: the run has loaded its settings,
+            // listed its devices and waits for its turn.
+            waited = Eventually([&] { return HandlesOpenOn(turn) >= 2; });
+            changes();
+            ReleaseMutex(turn);
+            HWND sheet = then ? WaitForSheet(processId) : nullptr;
+            if (sheet)
+                then(sheet);
+        };
+        result_ = Run(*run);
+        CloseHandle(turn);
+        return waited;
+    }
+    ChildRun result_;
 };
+
+// A page of the open window and what its driver and display lists show:
+// the driver list's position, and the display list's text (the selected
+// entry's, which is what a combo box's own text is).
+struct MainPageSeen {
+    int Driver = -1;
+    std::string Display;
+};
+static MainPageSeen LookAtTheMainPage(HWND sheet)
+{
+    SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+    HWND page = (HWND)SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    MainPageSeen seen;
+    seen.Driver = (int)SendDlgItemMessageA(page, IDC_DRIVER_LIST, CB_GETCURSEL, 0, 0);
+    char text[256] = "";
+    SendDlgItemMessageA(page, IDC_DISPLAY_LIST, WM_GETTEXT, sizeof text, (LPARAM)text);
+    seen.Display = text;
+    return seen;
+}
 
 // Eight silent runs started at once, the variants and disabling mixed, in
 // several rounds (the first on a machine without settings, the others
@@ -266,4 +380,186 @@ TEST_F(TakingTurns, AnInteractiveRunKeepsASwitchSavedWhileItWaited)
     EXPECT_EQ(0u, result.ExitCode);
     EXPECT_EQ(3u, AsDword(Setting("CurrentDriver")));
     EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
+}
+
+// An interactive run that waited for its turn while another run switched
+// to DirectX 9 and saved it works with what that run saved from then on:
+// it lists the DirectX 9 devices, its window shows DirectX 9, and OK, on
+// the About page it opens on or after the Main page, saves the very values
+// the other run saved, with its DLL still in place. A first start that
+// waited so is no first start any more. The other run is a real "-dx9" run
+// made beforehand from the same state; the test holds the turn, as that run
+// would, and puts what it left in place while the run waits.
+struct WaitedRun {
+    const char *Version;
+    bool FirstStart;
+    bool OkOnMain;
+};
+void PrintTo(const WaitedRun &c, std::ostream *out)
+{
+    *out << c.Version << (c.FirstStart ? ", a first start" : ", a later start")
+         << (c.OkOnMain ? ", OK after the Main page" : ", OK on About");
+}
+
+class ARunThatWaited : public TakingTurns, public ::testing::WithParamInterface<WaitedRun> {};
+
+TEST_P(ARunThatWaited, WorksWithTheChoiceSavedMeanwhile)
+{
+    const WaitedRun &c = GetParam();
+    if (!c.FirstStart)
+        SaveAFirstRun(c.Version, "-dx8");
+    MachineState before = Snapshot(c.Version);
+    ASSERT_EQ(0u, Run(c.Version, "-dx9").ExitCode);
+    MachineState other = Snapshot(c.Version);
+    ASSERT_EQ(FileContent("opengl32.dx9"), other.Dll);
+    Restore(before, c.Version);
+
+    MainPageSeen seen;
+    KestruneRun run;
+    run.Version = c.Version;
+    bool waited = HoldTheTurnAround(
+        &run, [&] { Restore(other, c.Version); },
+        [&](HWND sheet) {
+            if (c.OkOnMain)
+                seen = LookAtTheMainPage(sheet);
+            PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        });
+    ASSERT_TRUE(waited) << "the run did not wait for its turn";
+    EXPECT_EQ(0u, result_.ExitCode);
+    EXPECT_TRUE(result_.Boxes.empty()) << DescribeBoxes(result_.Boxes);
+    if (c.OkOnMain) {
+        EXPECT_EQ(2, seen.Driver) << "the DirectX 9 entry";
+        EXPECT_NE(std::string::npos, seen.Display.find(" (DX9) ")) << "a DirectX 9 adapter: " << seen.Display;
+    }
+    MachineState after = Snapshot(c.Version);
+    EXPECT_EQ("", Differences(other.Values, after.Values)) << "the values the other run saved, and no others";
+    EXPECT_EQ(FileContent("opengl32.dx9"), after.Dll);
+    if (c.Version != std::string("win98"))
+        EXPECT_EQ(1u, Helper().Report().Redirection);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ARunThatWaited,
+                         ::testing::Values(WaitedRun{"win98", false, false}, WaitedRun{"win98", false, true},
+                                           WaitedRun{"win98", true, false}, WaitedRun{"win98", true, true},
+                                           WaitedRun{"winxp", false, false}, WaitedRun{"winxp", false, true},
+                                           WaitedRun{"winxp", true, false}, WaitedRun{"winxp", true, true}));
+
+// A "CurrentDriver" of fewer than four bytes that a run finds in its turn
+// is no saved choice: the run keeps the DirectX 8 it loaded, in its window
+// and in place.
+TEST_F(TakingTurns, ACurrentDriverShorterThanFourBytesInTheTurnIsNotTaken)
+{
+    SaveAFirstRun("winxp", "-dx8");
+    const char dx9[] = {3, 0};
+    MainPageSeen seen;
+    KestruneRun run;
+    bool waited = HoldTheTurnAround(
+        &run, [&] { WriteValue(HKEY_LOCAL_MACHINE, SettingsKey, "CurrentDriver", REG_BINARY, dx9, sizeof dx9); },
+        [&](HWND sheet) {
+            seen = LookAtTheMainPage(sheet);
+            CancelSheet(sheet);
+        });
+    ASSERT_TRUE(waited) << "the run did not wait for its turn";
+    EXPECT_EQ(0u, result_.ExitCode);
+    EXPECT_EQ(1, seen.Driver) << "the DirectX 8 entry";
+    EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll("winxp"));
+}
+
+// A silent switch that, once it has its turn, finds that an interactive
+// run has started meanwhile hands over to it and switches nothing: that
+// window's OK would otherwise save what it loaded over the switch. The
+// run ends with 1, since nothing was switched. The test's own window of
+// the instance's class stands in for the interactive run.
+TEST_F(TakingTurns, ASilentRunThatMeetsAnInteractiveRunInItsTurnSwitchesNothing)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "KSTCPL";
+    ASSERT_TRUE(RegisterClassA(&windowClass));
+    for (const char *version : {"win98", "winxp"}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        SaveAFirstRun(version, "-dx8");
+        MachineState before = Snapshot(version);
+        HWND instance = nullptr;
+        KestruneRun run;
+        run.Version = version;
+        run.Arguments = "-dx9";
+        bool waited = HoldTheTurnAround(
+            &run,
+            [&] {
+                instance = CreateWindowExA(WS_EX_TOOLWINDOW, "KSTCPL", "KSTCPL", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                           nullptr, windowClass.hInstance, nullptr);
+            },
+            nullptr);
+        DestroyWindow(instance);
+        ASSERT_NE(nullptr, instance);
+        ASSERT_TRUE(waited) << "the run did not wait for its turn";
+        EXPECT_EQ(1u, result_.ExitCode);
+        EXPECT_TRUE(result_.Boxes.empty()) << DescribeBoxes(result_.Boxes);
+        MachineState after = Snapshot(version);
+        EXPECT_EQ("", Differences(before.Values, after.Values)) << "nothing saved";
+        EXPECT_EQ(FileContent("opengl32.dx8"), after.Dll);
+    }
+    UnregisterClassA("KSTCPL", windowClass.hInstance);
+}
+
+// A run whose every turn shows another type saved lists at most three
+// times: twice outside its turn, and the third time inside it, where no
+// other run can switch again. The test takes the turn back each time the
+// run gives it back to list, and saves another type: DirectX 9, then 7.
+// The run ends on the last saved, shown in its window and in place.
+TEST_F(TakingTurns, ARunOvertakenAgainAndAgainListsThreeTimesAtMost)
+{
+    SaveAFirstRun("win98", "-dx8");
+    HANDLE turn = CreateMutexA(nullptr, TRUE, TurnName("win98"));
+    ASSERT_NE(nullptr, turn);
+    struct Switch {
+        DWORD Driver;
+        const char *File;
+    } switches[] = {{3, "opengl32.dx9"}, {1, "opengl32.dx7"}};
+    int waits = 0;
+    bool heldAfterTheLast = false;
+    MainPageSeen seen;
+    KestruneRun run;
+    run.Version = "win98";
+    run.WhileRunning = [&](DWORD processId) {
+        for (const Switch &s : switches) {
+            // After the first: the run's handle from its last turn closed,
+            // and a new one open: it has listed and waits for its turn again.
+            if (waits > 0)
+                Eventually([&] { return HandlesOpenOn(turn) == 1; }, 5000);
+            if (!Eventually([&] { return HandlesOpenOn(turn) >= 2; }))
+                break;
+            ++waits;
+            StoreSetting("CurrentDriver", s.Driver);
+            WriteBytes(SystemDirectory() + "opengl32.dll", FileContent(s.File));
+            ReleaseMutex(turn);
+            // Had again as soon as the run gives it back to list.
+            if (WaitForSingleObject(turn, 30000) != WAIT_OBJECT_0)
+                break;
+        }
+        // The run lists the last type in its turn and needs the turn no
+        // more: its window opens while the test holds the turn again. A run
+        // that gave the turn back to list would now wait for it instead.
+        HWND sheet = WaitForSheet(processId);
+        heldAfterTheLast = sheet != nullptr;
+        ReleaseMutex(turn);
+        if (!sheet)
+            sheet = WaitForSheet(processId);
+        if (sheet) {
+            seen = LookAtTheMainPage(sheet);
+            CancelSheet(sheet);
+        }
+    };
+    ChildRun result = Run(run);
+    CloseHandle(turn);
+    EXPECT_EQ(2, waits) << "the run waited for its turn once, and again after the first new listing";
+    EXPECT_TRUE(heldAfterTheLast) << "the third listing came without giving the turn back";
+    EXPECT_EQ(0u, result.ExitCode);
+    EXPECT_EQ(0, seen.Driver) << "the DirectX 7 entry";
+    EXPECT_EQ(1u, AsDword(Setting("CurrentDriver")));
+    EXPECT_EQ(FileContent("opengl32.dx7"), ActiveDll("win98"));
 }

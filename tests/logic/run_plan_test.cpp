@@ -5,8 +5,8 @@
 // cannot be listed; a first interactive run takes the DirectX 8 defaults
 // and saves them before anything else, whatever the listing gave; a later
 // interactive run whose devices cannot be listed disables the product for
-// the run; and an interactive run leaves a switch alone that another run
-// saved while it waited for its turn.
+// the run. (What another run saved while this one waited is the facts
+// read again in the turn, and so a row like any other.)
 #include <gtest/gtest.h>
 
 #include "common/driver_types.h"
@@ -18,32 +18,27 @@ enum : uint32_t { OFF = DRIVER_DISABLED, DX7 = DRIVER_DX7, DX8 = DRIVER_DX8, DX9
 
 struct Row {
     const char *What;
-    RunFacts Facts;  // Requested, AutoApply, FirstStart, Loaded, DisplaysListed, RenderersListed, SavedKnown, Saved
-    RunPlan Plan;    // Listed, RereadSaved, Current, ResetSelection, SaveFirst, Activate, Activated, SaveLast,
-                     // WindowEnabled
+    RunFacts Facts;  // Requested, AutoApply, FirstStart, Loaded, DisplaysListed, RenderersListed
+    RunPlan Plan;    // Listed, Current, ResetSelection, SaveFirst, Activated, SaveLast, WindowEnabled
 };
 
 const Row Rows[] = {
-    {"the first interactive run", {OFF, 0, 1, DX8, 1, 1, 0, 0}, {DX8, 0, DX8, 1, 1, 1, DX8, 0, 1}},
-    {"the first interactive run, no display listed", {OFF, 0, 1, DX8, 0, 1, 0, 0}, {DX8, 0, DX8, 1, 1, 1, DX8, 0, 1}},
-    {"the first interactive run, no renderer listed", {OFF, 0, 1, DX8, 1, 0, 0, 0}, {DX8, 0, DX8, 1, 1, 1, DX8, 0, 1}},
-    {"a first interactive run over a saved DirectX 9", {OFF, 0, 1, DX9, 1, 1, 0, 0}, {DX9, 0, DX8, 1, 1, 1, DX8, 0, 1}},
-    {"a later interactive run", {OFF, 0, 0, DX9, 1, 1, 1, DX9}, {DX9, 1, DX9, 0, 0, 1, DX9, 0, 1}},
-    {"a later interactive run, no display listed", {OFF, 0, 0, DX9, 0, 1, 1, DX9}, {DX9, 1, OFF, 0, 0, 1, OFF, 0, 0}},
-    {"a later interactive run, no renderer listed", {OFF, 0, 0, DX7, 1, 0, 1, DX7}, {DX7, 1, OFF, 0, 0, 1, OFF, 0, 0}},
-    {"a later interactive run, disabled", {OFF, 0, 0, OFF, 1, 1, 1, OFF}, {OFF, 1, OFF, 0, 0, 1, OFF, 0, 0}},
-    {"a later interactive run, another run saved DirectX 7 meanwhile", {OFF, 0, 0, DX9, 1, 1, 1, DX7},
-     {DX9, 1, DX9, 0, 0, 0, DX9, 0, 1}},
-    {"a later interactive run, the saved type unreadable in its turn", {OFF, 0, 0, DX9, 1, 1, 0, 0},
-     {DX9, 1, DX9, 0, 0, 1, DX9, 0, 1}},
-    {"a later interactive run, a saved type past DirectX 9", {OFF, 0, 0, 4, 1, 1, 1, 4}, {4, 1, 4, 0, 0, 1, OFF, 0, 0}},
-    {"a first \"-dx7\" run", {DX7, 1, 1, DX8, 1, 1, 0, 0}, {DX7, 0, DX7, 1, 1, 1, DX7, 1, 1}},
-    {"a first \"-dx7\" run, no display listed", {DX7, 1, 1, DX8, 0, 1, 0, 0}, {DX7, 0, DX7, 1, 1, 1, DX7, 1, 1}},
-    {"a later \"-dx9\" run", {DX9, 1, 0, DX7, 1, 1, 0, 0}, {DX9, 0, DX9, 0, 0, 1, DX9, 1, 1}},
-    {"a later \"-dx9\" run, no display listed", {DX9, 1, 0, DX7, 0, 1, 0, 0}, {DX9, 0, DX9, 0, 0, 1, DX9, 1, 1}},
-    {"a later \"-dx8\" run, no renderer listed", {DX8, 1, 0, DX8, 1, 0, 0, 0}, {DX8, 0, DX8, 0, 0, 1, DX8, 1, 1}},
-    {"a later \"-default\" run", {OFF, 1, 0, DX9, 1, 1, 0, 0}, {OFF, 0, OFF, 0, 0, 1, OFF, 1, 0}},
-    {"a first \"-default\" run", {OFF, 1, 1, DX8, 1, 1, 0, 0}, {OFF, 0, OFF, 1, 1, 1, OFF, 1, 0}},
+    {"the first interactive run", {OFF, 0, 1, DX8, 1, 1}, {DX8, DX8, 1, 1, DX8, 0, 1}},
+    {"the first interactive run, no display listed", {OFF, 0, 1, DX8, 0, 1}, {DX8, DX8, 1, 1, DX8, 0, 1}},
+    {"the first interactive run, no renderer listed", {OFF, 0, 1, DX8, 1, 0}, {DX8, DX8, 1, 1, DX8, 0, 1}},
+    {"a first interactive run over a saved DirectX 9", {OFF, 0, 1, DX9, 1, 1}, {DX9, DX8, 1, 1, DX8, 0, 1}},
+    {"a later interactive run", {OFF, 0, 0, DX9, 1, 1}, {DX9, DX9, 0, 0, DX9, 0, 1}},
+    {"a later interactive run, no display listed", {OFF, 0, 0, DX9, 0, 1}, {DX9, OFF, 0, 0, OFF, 0, 0}},
+    {"a later interactive run, no renderer listed", {OFF, 0, 0, DX7, 1, 0}, {DX7, OFF, 0, 0, OFF, 0, 0}},
+    {"a later interactive run, disabled", {OFF, 0, 0, OFF, 1, 1}, {OFF, OFF, 0, 0, OFF, 0, 0}},
+    {"a later interactive run, a saved type past DirectX 9", {OFF, 0, 0, 4, 1, 1}, {4, 4, 0, 0, OFF, 0, 0}},
+    {"a first \"-dx7\" run", {DX7, 1, 1, DX8, 1, 1}, {DX7, DX7, 1, 1, DX7, 1, 1}},
+    {"a first \"-dx7\" run, no display listed", {DX7, 1, 1, DX8, 0, 1}, {DX7, DX7, 1, 1, DX7, 1, 1}},
+    {"a later \"-dx9\" run", {DX9, 1, 0, DX7, 1, 1}, {DX9, DX9, 0, 0, DX9, 1, 1}},
+    {"a later \"-dx9\" run, no display listed", {DX9, 1, 0, DX7, 0, 1}, {DX9, DX9, 0, 0, DX9, 1, 1}},
+    {"a later \"-dx8\" run, no renderer listed", {DX8, 1, 0, DX8, 1, 0}, {DX8, DX8, 0, 0, DX8, 1, 1}},
+    {"a later \"-default\" run", {OFF, 1, 0, DX9, 1, 1}, {OFF, OFF, 0, 0, OFF, 1, 0}},
+    {"a first \"-default\" run", {OFF, 1, 1, DX8, 1, 1}, {OFF, OFF, 1, 1, OFF, 1, 0}},
 };
 
 }  // namespace
@@ -56,19 +51,17 @@ TEST(RunPlan, EachKindOfRunAndEachListing)
         PlanRun(row.Facts, &plan);
         const RunPlan &want = row.Plan;
         EXPECT_EQ(want.Listed, plan.Listed) << "the type listed";
-        EXPECT_EQ(want.RereadSaved, plan.RereadSaved) << "whether the saved type is read again in the turn";
         EXPECT_EQ(want.Current, plan.Current) << "CurrentDriver from the selection on";
         EXPECT_EQ(want.ResetSelection, plan.ResetSelection) << "default devices rather than the saved ones";
         EXPECT_EQ(want.SaveFirst, plan.SaveFirst) << "saved before the switch";
-        EXPECT_EQ(want.Activate, plan.Activate) << "a switch at start-up";
         EXPECT_EQ(want.Activated, plan.Activated) << "the type put in place";
         EXPECT_EQ(want.SaveLast, plan.SaveLast) << "saved after the switch";
         EXPECT_EQ(want.WindowEnabled, plan.WindowEnabled) << "a variant selected in the window";
     }
 }
 
-// The first facts alone decide what is listed and whether the saved type
-// is read again: the listing comes before its results are known.
+// The first facts alone decide what is listed: the listing comes before
+// its results are known.
 TEST(RunPlan, TheListingFollowsFromTheFirstFactsAlone)
 {
     for (const Row &row : Rows) {
@@ -78,6 +71,5 @@ TEST(RunPlan, TheListingFollowsFromTheFirstFactsAlone)
         PlanRun(early, &before);
         PlanRun(row.Facts, &after);
         EXPECT_EQ(after.Listed, before.Listed);
-        EXPECT_EQ(after.RereadSaved, before.RereadSaved);
     }
 }

@@ -1,8 +1,12 @@
 // The configuration window as a whole: how it opens, the page protocol,
 // and what OK, Apply and Cancel leave behind.
+#include <algorithm>
+
 #include "common/messages.h"
+#include "common/os_kind.h"
 #include "resources/resource.h"
 #include "support/sheet_test.h"
+#include "support/turn_watch.h"
 #include "ui/page_table.h"
 #include "ui/sheet_state.h"
 
@@ -48,6 +52,9 @@ TEST_F(SheetOnWin98, OpensCentredOnAboutWithTheVersionLine)
         caption = text;
         tabs = TabTexts(sheet.Sheet());
         GetWindowRect(sheet.Sheet(), &opened);
+        // The user moves the window; the pages shown for the first time
+        // after that leave it where it is.
+        SetWindowPos(sheet.Sheet(), nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         sheet.ShowPage(SettingsPageIndex);
         sheet.ShowPage(AdvancedPageIndex);
         GetWindowRect(sheet.Sheet(), &afterTabs);
@@ -63,8 +70,8 @@ TEST_F(SheetOnWin98, OpensCentredOnAboutWithTheVersionLine)
     GetWindowRect(GetDesktopWindow(), &desktop);
     EXPECT_EQ((desktop.right - (opened.right - opened.left)) / 2, opened.left) << "centred across";
     EXPECT_EQ((desktop.bottom - (opened.bottom - opened.top)) / 2, opened.top) << "centred down";
-    EXPECT_EQ(opened.left, afterTabs.left) << "the other pages do not move the sheet again";
-    EXPECT_EQ(opened.top, afterTabs.top);
+    EXPECT_EQ(10, afterTabs.left) << "the other pages do not centre the sheet again";
+    EXPECT_EQ(20, afterTabs.top);
 }
 
 TEST_F(SheetOnWin98, CurrentPageFollowsTheTabs)
@@ -96,6 +103,36 @@ TEST_F(SheetOnWin98, OkOnTheAboutPageAloneSavesTheLoadedValues)
     EXPECT_EQ(1u, StoredDword("FastFPU"));
     EXPECT_EQ(0u, StoredDword("FirstTime"));
     EXPECT_FALSE(ActiveDllExists()) << "no page was read, so no driver was put in place";
+}
+
+// Apply and OK save and put the variant in place in the run's turn, as
+// every run that changes the machine does, and give it back afterwards.
+TEST_F(SheetOnWin98, ApplyAndOkWriteOnlyInTheTurn)
+{
+    DetectOsKind();
+    TurnWatch watch;
+    size_t byApply = 0;
+    bool heldBetween = true;
+    RunSheet([&](SheetDriver &sheet) {
+        sheet.ShowPage(SettingsPageIndex);
+        sheet.ShowPage(AdvancedPageIndex);
+        sheet.Click(IDC_SYNC_REFRESH);
+        sheet.Press(PSBTN_APPLYNOW);
+        byApply = watch.Steps().size();
+        heldBetween = TurnHeldForOthers();
+        sheet.Click(IDC_SYNC_REFRESH);
+        DeleteFileA((SystemDir() + "opengl32.dll").c_str());
+        sheet.Press(PSBTN_OK);
+    });
+    std::vector<std::string> steps = watch.Steps();
+    EXPECT_NE(steps.begin() + byApply, std::find(steps.begin(), steps.begin() + byApply, "registry WaitForRetrace"));
+    EXPECT_NE(steps.end(), std::find(steps.begin() + byApply, steps.end(), "registry WaitForRetrace"));
+    EXPECT_NE(steps.begin() + byApply, std::find(steps.begin(), steps.begin() + byApply, "write"))
+        << "Apply put the variant in place";
+    EXPECT_NE(steps.end(), std::find(steps.begin() + byApply, steps.end(), "write")) << "so did OK";
+    EXPECT_EQ(std::vector<std::string>(), watch.StepsOutsideTheTurn()) << "of " << steps.size() << " steps";
+    EXPECT_FALSE(heldBetween) << "given back after Apply";
+    EXPECT_FALSE(TurnHeldForOthers()) << "given back after OK";
 }
 
 TEST_F(SheetOnWin98, OkRightAfterApplyDoesNothingAgain)

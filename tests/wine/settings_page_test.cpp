@@ -201,6 +201,28 @@ INSTANTIATE_TEST_SUITE_P(Choices, RenderingChoiceOnWin98,
                                            RenderingChoice{"the hardware option again", IDC_HARDWARE, -1,
                                                            RENDER_HARDWARE, TnLHalGuid}));
 
+// Apply keeps the software device chosen as the saved one: the rendering
+// list drawn anew afterwards (a display chosen again) still shows it, and
+// the OK after that saves it.
+TEST_F(SettingsPageOnWin98, TheAppliedRenderingDeviceStaysChosenAtTheNextRedraw)
+{
+    ListDirect3DDevices(DRIVER_DX9);
+    bool softwareChecked = false;
+    int choice = -1;
+    OpenPage([&](SheetDriver &sheet) {
+        sheet.Click(IDC_SOFTWARE);
+        sheet.Press(PSBTN_APPLYNOW);
+        sheet.Choose(IDC_DISPLAY_LIST, 0);
+        softwareChecked = sheet.Checked(IDC_SOFTWARE);
+        choice = sheet.Selection(IDC_SOFTWARE_LIST);
+        sheet.Press(PSBTN_OK);
+    });
+    EXPECT_TRUE(softwareChecked) << "the software option, not the hardware one";
+    EXPECT_EQ(0, choice) << "the reference device";
+    EXPECT_EQ(GuidBytes(ReferenceGuid), StoredGuid("D3DGuid"));
+    EXPECT_EQ(RENDER_SOFTWARE, StoredDword("Rendering"));
+}
+
 struct DriverChange {
     uint32_t From, To;
     int Through;  // a variant chosen on the way, or -1

@@ -108,7 +108,11 @@ TEST_F(SheetProcess, FailedDriverChangeReturnsToThePreviousVariant)
     EXPECT_EQ("MZ variant opengl32.dx8", ActiveDll());
 }
 
-TEST_F(SheetProcess, FailedDriverChangeWhoseReturnFailsTooStops)
+// DirectX 9 cannot be listed, and neither can the DirectX 8 that the page
+// goes back to: the page stops there, on the product disabled with its
+// lists emptied, so that OK puts in place and saves what it shows, not a
+// variant whose devices are unknown.
+TEST_F(SheetProcess, FailedDriverChangeWhoseReturnFailsTooEndsDisabled)
 {
     std::string report = scratch_ / "report.txt";
     ChildRun run = RunWithout({"d3d8", "d3d9"}, "SheetDriverChange", Arguments() + " 2 \"" + report + "\"");
@@ -118,7 +122,11 @@ TEST_F(SheetProcess, FailedDriverChangeWhoseReturnFailsTooStops)
     EXPECT_EQ("Direct3D initialization failed\n\nPlease install DirectX 9.0 or later", run.Boxes[0].Text);
     EXPECT_EQ("Direct3D initialization failed\n\nPlease install DirectX 8.0 or later", run.Boxes[1].Text);
     std::string seen = ReadBytes(report);
-    EXPECT_NE(std::string::npos, seen.find("driver list 1\n")) << seen;
-    EXPECT_NE(std::string::npos, seen.find("current driver 2\n")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("driver list 3\n")) << "the Disable entry: " << seen;
+    EXPECT_NE(std::string::npos, seen.find("current driver 0\n")) << seen;
     EXPECT_NE(std::string::npos, seen.find("apply 1\n")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("display entries 1\n")) << "only the default entry: " << seen;
+    EXPECT_EQ(DRIVER_DISABLED, AsDword(Stored("CurrentDriver")));
+    EXPECT_EQ(RENDER_NONE, AsDword(Stored("Rendering")));
+    EXPECT_EQ(VariantBytes(DRIVER_DISABLED), ActiveDll()) << "the system's own DLL back in place";
 }
