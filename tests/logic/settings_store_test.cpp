@@ -82,14 +82,14 @@ TEST_P(SettingsWalk, LoadsReadTheUserKeyElseTheMachines)
     struct Case {
         const char *Title;
         bool User, Machine;
+        uint32_t Driver;  // what the load leaves: 3 from the user's key, 1 from the machine's
         std::vector<std::string> Opens;
         int Result;
-        uint32_t Driver;
     } cases[] = {
-        {"no key", false, false, {"open user for reading: refused", "open machine for reading: refused"}, 0, 2},
-        {"only the machine's key", false, true, {"open user for reading: refused", "open machine for reading"}, 1, 1},
-        {"both keys", true, true, {"open user for reading"}, 1, 3},
-        {"only the user's key", true, false, {"open user for reading"}, 1, 3},
+        {"no key", false, false, 2, {"open user for reading: refused", "open machine for reading: refused"}, 0},
+        {"only the machine's key", false, true, 1, {"open user for reading: refused", "open machine for reading"}, 1},
+        {"both keys", true, true, 3, {"open user for reading"}, 1},
+        {"only the user's key", true, false, 3, {"open user for reading"}, 1},
     };
     for (const Case &c : cases) {
         TearDown();
@@ -134,16 +134,11 @@ TEST_P(SettingsWalk, LoadsEveryValueIntoItsField)
 // A value changes its field only when exactly the field's size was read.
 TEST_P(SettingsWalk, LoadsLeaveFieldsAloneForValuesOfAnotherSize)
 {
-    struct Case {
-        const char *Name;
-        size_t Size;
-        bool Taken;
-    } cases[] = {
-        {"CurrentDriver", 2, false}, {"Rendering", 8, false}, {"TnL", 4, true},
-        {"DDGuid", 8, false},        {"D3DGuid", 20, false},
+    const std::pair<const char *, size_t> values[] = {
+        {"CurrentDriver", 2}, {"Rendering", 8}, {"TnL", 4}, {"DDGuid", 8}, {"D3DGuid", 20},
     };
-    for (const Case &c : cases)
-        Backend().Put(STORE_USER, c.Name, std::string(c.Size, '\3'));
+    for (const auto &value : values)
+        Backend().Put(STORE_USER, value.first, std::string(value.second, '\3'));
     Settings.DDGuid = SomeGuid;
     Settings.D3DGuid = SomeGuid;
     LoadSettingsFrom(Store());

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "settings/settings.h"
@@ -11,11 +13,9 @@
 
 static const SettingsValue *ProgramValueNamed(const char *name)
 {
-    for (const SettingsValue &value : SettingsValues) {
-        if (strcmp(value.Name, name) == 0)
-            return &value;
-    }
-    return nullptr;
+    auto named = [name](const SettingsValue &value) { return strcmp(value.Name, name) == 0; };
+    const SettingsValue *found = std::find_if(std::begin(SettingsValues), std::end(SettingsValues), named);
+    return found == std::end(SettingsValues) ? nullptr : found;
 }
 
 static SettingsValueType TypeOf(ExpectedKind kind)
