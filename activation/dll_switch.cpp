@@ -1,3 +1,6 @@
+// Putting a driver variant in place as "opengl32.dll": the Windows 9x copy
+// over the system directory's DLL, the 2000/XP copy into the product
+// directory with the helper's redirection, and the clean-up before either.
 #include "activation/dll_switch.h"
 #include "activation/file_copy.h"
 #include "activation/file_steps.h"

@@ -1,3 +1,5 @@
+// Comparing two driver files and copying one over another in bounded
+// pieces, through the platform's file calls, so that it also runs natively.
 #include "activation/file_copy.h"
 
 #include <stdlib.h>

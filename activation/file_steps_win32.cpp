@@ -1,3 +1,5 @@
+// The platform's file calls on Win32: opening, reading, writing, moving,
+// copying and deleting driver files, and the Windows 9x replace.
 #include <windows.h>
 
 #include <string.h>

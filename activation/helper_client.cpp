@@ -1,3 +1,5 @@
+// Talking to the helper kernel driver: opening its device, passing it the
+// directories, and switching the redirection on or off.
 #include "activation/helper_client.h"
 
 #include <direct.h>

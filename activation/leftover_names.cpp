@@ -1,3 +1,5 @@
+// Making and recognising the names of the files a switch leaves beside
+// "opengl32.dll" while it works.
 #include "activation/leftover_names.h"
 
 #include <string.h>

@@ -1,3 +1,4 @@
+// Removing what a switch killed part way left beside "opengl32.dll".
 #include "activation/leftovers.h"
 
 #include "activation/file_steps.h"

@@ -1,3 +1,5 @@
+// The runs' turns: one named mutex taken, waited for within its bound, and
+// given back.
 #include "activation/switch_turn.h"
 
 #include "common/os_kind.h"

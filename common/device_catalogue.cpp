@@ -1,3 +1,5 @@
+// The device catalogue's record, its selected entries and the recording of
+// a display device as DirectDraw reports it.
 #include "common/device_catalogue.h"
 
 #include <string.h>

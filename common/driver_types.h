@@ -13,7 +13,10 @@ enum DriverType : uint32_t {
 
 // 1 for one of the three driver variants (DRIVER_DX7 to DRIVER_DX9), 0 for
 // DRIVER_DISABLED and for any value above 3.
-int IsDriverVariant(uint32_t type);
+inline int IsDriverVariant(uint32_t type)
+{
+    return type >= DRIVER_DX7 && type <= DRIVER_DX9;
+}
 
 // Stored as "Rendering"; always derived from the chosen rendering device.
 enum RenderingMode : uint32_t {

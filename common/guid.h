@@ -2,6 +2,7 @@
 // <windows.h>: the decision logic also builds natively for sanitizer and
 // fuzz runs, where the platform headers do not exist.
 #pragma once
+#include <string.h>
 
 #ifdef _WIN32
 #include <guiddef.h>
@@ -16,4 +17,7 @@ typedef struct _GUID {
 #endif
 
 // Device identities are compared over all 16 bytes.
-int GuidEqual(const GUID &a, const GUID &b);
+inline int GuidEqual(const GUID &a, const GUID &b)
+{
+    return memcmp(&a, &b, sizeof(GUID)) == 0;
+}

@@ -1,3 +1,5 @@
+// Starting a program: CreateProcessA over the command line that its file
+// and words make, waited for when the caller asks.
 #include <windows.h>
 
 #include "common/launch.h"

@@ -1,3 +1,5 @@
+// The message boxes: composing a message with its hint, the quiet rule of
+// silent runs, and the few boxes that appear even then.
 #include "common/messages.h"
 
 #include <stdlib.h>
@@ -23,6 +25,11 @@ void ShowMessage(HWND owner, const char *message, const char *hint, const char *
     ComposeMessage(text, message, hint);
     if (!RunFlags.QuietMessages)
         ShowMessageBox(owner, text, caption, style);
+}
+
+void ReportSettingsNotSaved()
+{
+    ShowMessageBox(nullptr, "Unable to save settings", MessageCaption, MB_TASKMODAL | MB_ICONERROR);
 }
 
 void FatalError(const char *message)

@@ -19,5 +19,8 @@ enum { MessageTextSize = 1024 };
 void ComposeMessage(char *text, const char *message, const char *hint);
 
 void ShowMessage(HWND owner, const char *message, const char *hint, const char *caption, UINT style);
+// "Unable to save settings", for a save that failed; shown even in silent
+// runs, where it is the only word a script's user gets of it.
+void ReportSettingsNotSaved();
 [[noreturn]] void FatalError(const char *message);
 void ReportSystemError();

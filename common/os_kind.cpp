@@ -1,3 +1,4 @@
+// Classifying the Windows the program runs on from the version numbers.
 #include "common/os_kind.h"
 
 OsKindRecord OsKind = InitialOsKind;

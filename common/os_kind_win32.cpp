@@ -1,3 +1,4 @@
+// Asking Windows for its version (GetVersionExA) to classify it.
 #include <windows.h>
 
 #include "common/os_kind.h"

@@ -1,3 +1,5 @@
+// Splitting a command line into the program path and its words, and
+// joining words into the command line of a new process.
 #include "common/program_line.h"
 
 #include <string.h>

@@ -1,3 +1,5 @@
+// The run's records, RunFlags and AppPaths, and the backslash that ends
+// every directory in them.
 #include "common/run_state.h"
 
 #include <string.h>

@@ -1,7 +1,5 @@
 list(APPEND KST_PORTABLE_SOURCES
   common/device_catalogue.cpp
-  common/driver_types.cpp
-  common/guid.cpp
   common/os_kind.cpp
   common/program_line.cpp
   common/run_state.cpp
@@ -9,5 +7,4 @@ list(APPEND KST_PORTABLE_SOURCES
 list(APPEND KST_WIN32_SOURCES
   common/launch.cpp
   common/messages.cpp
-  common/os_kind_win32.cpp
-  common/win_state.cpp)
+  common/os_kind_win32.cpp)

@@ -1,3 +1,5 @@
+// The bounded text helpers: copying, appending, joining paths, finding and
+// comparing text, never past the buffer they are given.
 #include "common/text_utils.h"
 
 #include <string.h>

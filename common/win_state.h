@@ -2,5 +2,5 @@
 #pragma once
 #include <windows.h>
 
-extern HWND InstanceWindow;     // the hidden "KSTCPL" window; null in silent runs
-extern HMODULE ResourceModule;  // the program's own image, for its resources
+inline HWND InstanceWindow;     // the hidden "KSTCPL" window; null in silent runs
+inline HMODULE ResourceModule;  // the program's own image, for its resources

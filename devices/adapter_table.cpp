@@ -1,3 +1,5 @@
+// The adapter table of the Direct3D 8/9 probes: reading it, emptying it and
+// recording an adapter's name in it.
 #include "devices/adapter_table.h"
 
 #include <string.h>

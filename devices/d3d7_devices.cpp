@@ -1,3 +1,5 @@
+// The DirectX 7 rendering list: the devices IDirect3D7 enumerates on the
+// selected display device, each tested for the features full OpenGL needs.
 #include "devices/d3d7_devices.h"
 
 #include <windows.h>
@@ -6,7 +8,6 @@
 #include "common/device_catalogue.h"
 #include "common/text_utils.h"
 #include "devices/ddraw_entry.h"
-#include "devices/device_guids.h"
 #include "devices/device_messages.h"
 #include "devices/render_caps.h"
 

@@ -1,3 +1,5 @@
+// The Direct3D 8 adapter probe: "D3D8.DLL" loaded for one run over the
+// adapters, which fills the adapter table.
 #include "devices/d3d8_probe.h"
 
 #include <d3d8.h>

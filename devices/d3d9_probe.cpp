@@ -1,3 +1,5 @@
+// The Direct3D 9 adapter probe: "D3D9.DLL" loaded for one run over the
+// adapters, which fills the adapter table.
 #include "devices/d3d9_probe.h"
 
 #include <d3d9.h>

@@ -1,3 +1,5 @@
+// The DirectX 7 display list: DirectDraw's enumeration, and each device's
+// identifier read from a DirectDraw object of its own.
 #include "devices/ddraw_devices.h"
 
 #include <windows.h>
@@ -6,7 +8,6 @@
 
 #include "common/device_catalogue.h"
 #include "devices/ddraw_entry.h"
-#include "devices/device_guids.h"
 #include "devices/device_messages.h"
 #include "devices/display_names.h"
 

@@ -1,4 +1,11 @@
+// Loading "DDRAW.DLL" and resolving its entry points, and the identifiers
+// of the interfaces asked of it.
 #include "devices/ddraw_entry.h"
+
+extern "C" const GUID IID_IDirectDraw7 = {
+    0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
+extern "C" const GUID IID_IDirect3D7 = {
+    0xF5049E77, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
 
 DDrawEntryPointsRecord DDrawEntryPoints = InitialDDrawEntryPoints;
 

@@ -18,6 +18,12 @@ struct DDrawEntryPointsRecord {
     DirectDrawEnumerateExFunction DirectDrawEnumerateExA;  // may stay null
 };
 
+// The interfaces asked of DirectDraw, with their standard values, so that
+// the program needs no GUID library; named as the DirectX headers declare
+// them.
+extern "C" const GUID IID_IDirectDraw7;
+extern "C" const GUID IID_IDirect3D7;
+
 inline constexpr DDrawEntryPointsRecord InitialDDrawEntryPoints = {};
 extern DDrawEntryPointsRecord DDrawEntryPoints;
 

@@ -1,3 +1,5 @@
+// Building the display list for the current driver variant from DirectDraw
+// or the adapter table, and naming its devices apart.
 #include "devices/display_devices.h"
 
 #include <string.h>

@@ -1,3 +1,5 @@
+// Display device names: the chips known to lack features, and the suffixes
+// that tell devices of one name apart.
 #include "devices/display_names.h"
 
 #include <string.h>

@@ -1,3 +1,5 @@
+// The mappings between the Settings page's list positions, device indices,
+// driver types, DirectX versions and rendering modes.
 #include "devices/mappings.h"
 
 #include "common/device_catalogue.h"

@@ -1,3 +1,5 @@
+// The test of a Direct3D device's capabilities against what full OpenGL
+// needs.
 #include "devices/render_caps.h"
 
 // One required feature: the field must have at least one of the AnyOf bits

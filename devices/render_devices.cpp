@@ -1,3 +1,5 @@
+// Building the rendering list for the current driver variant: the DirectX 7
+// enumeration, or the Direct3D 8/9 pseudo-devices after the probe.
 #include "devices/render_devices.h"
 
 #include <string.h>
@@ -8,13 +10,19 @@
 #include "devices/d3d7_devices.h"
 #include "devices/d3d8_probe.h"
 #include "devices/d3d9_probe.h"
-#include "devices/device_guids.h"
 #include "devices/device_messages.h"
 #include "devices/mappings.h"
 #include "settings/settings.h"
 
 static const char HalDeviceName[] = "Direct3D Hardware Acceleration (HAL Driver)";
 static const char RefDeviceName[] = "Direct3D Software Emulation (Reference Driver)";
+
+// The pseudo-devices' identities, the standard values of the Direct3D 7
+// device identifiers of the same names, which the driver knows them by.
+static const GUID IID_IDirect3DTnLHalDevice = {
+    0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
+static const GUID IID_IDirect3DRefDevice = {
+    0x50936643, 0x13E9, 0x11D1, {0x89, 0xAA, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
 
 static void SetPseudoDevice(int index, int hardware)
 {

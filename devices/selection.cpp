@@ -1,3 +1,5 @@
+// The selection rules: the default devices of a driver variant, and the
+// saved identities mapped back to list positions.
 #include "devices/selection.h"
 
 #include "common/device_catalogue.h"

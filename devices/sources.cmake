@@ -1,6 +1,5 @@
 list(APPEND KST_PORTABLE_SOURCES
   devices/adapter_table.cpp
-  devices/device_guids.cpp
   devices/display_devices.cpp
   devices/display_names.cpp
   devices/mappings.cpp

@@ -1,12 +1,15 @@
+// The settings in the registry: the settings key under HKEY_CURRENT_USER
+// and HKEY_LOCAL_MACHINE as the store the load and save walk over, the
+// install directory, and the OpenGL driver registration.
+#include "settings/registry_store.h"
+
 #include <windows.h>
 #include <string.h>
 
-#include "settings/registry_store.h"
-#include "common/device_catalogue.h"
-#include "common/messages.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"
 #include "settings/settings.h"
+#include "settings/settings_store.h"
 
 RegistryWriteFunction WriteRegistryValue = RegSetValueExA;
 
@@ -14,6 +17,46 @@ static const char OpenGLDriversPrefix[] = "Software\\Microsoft\\";
 static const char OpenGLDriversNT[] = "Windows NT\\CurrentVersion\\OpenGLDrivers";
 static const char OpenGLDrivers9x[] = "Windows\\CurrentVersion\\OpenGLDrivers";
 static const char DriverDllName[] = "opengl32.dll";
+
+static void *OpenSettingsKeyUnder(StoreRoot root, StoreAccess access)
+{
+    HKEY rootKey = root == STORE_USER ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    HKEY key;
+    if (access == STORE_READ)
+        return RegOpenKeyExA(rootKey, SettingsKeyPath, 0, KEY_READ, &key) == ERROR_SUCCESS ? key : nullptr;
+    DWORD disposition;
+    return RegCreateKeyExA(rootKey, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) ==
+                   ERROR_SUCCESS
+               ? key
+               : nullptr;
+}
+
+static int ReadSettingsValue(void *key, const char *name, void *data, size_t *size)
+{
+    DWORD length = (DWORD)*size;
+    if (RegQueryValueExA(static_cast<HKEY>(key), name, nullptr, nullptr, static_cast<BYTE *>(data), &length) !=
+        ERROR_SUCCESS)
+        return 0;
+    *size = length;
+    return 1;
+}
+
+static const DWORD RegistryTypes[] = {REG_DWORD, REG_BINARY, REG_SZ};  // by SettingsValueType
+
+static int WriteSettingsValue(void *key, const char *name, SettingsValueType type, const void *data, size_t size)
+{
+    return WriteRegistryValue(static_cast<HKEY>(key), name, 0, RegistryTypes[type], static_cast<const BYTE *>(data),
+                              (DWORD)size) == ERROR_SUCCESS;
+}
+
+static void CloseSettingsKey(void *key, StoreAccess access)
+{
+    if (access == STORE_WRITE)
+        RegFlushKey(static_cast<HKEY>(key));
+    RegCloseKey(static_cast<HKEY>(key));
+}
+
+const SettingsStore RegistryStore = {OpenSettingsKeyUnder, ReadSettingsValue, WriteSettingsValue, CloseSettingsKey};
 
 int ReadMachineValue(const char *subKey, const char *valueName, char *buffer, unsigned *size)
 {
@@ -45,76 +88,15 @@ static void LoadInstallDir()
         AppPaths.InstallDir[0] = '\0';
 }
 
-// Reads value into its Settings field from an open key. A missing value,
-// or one of another size, leaves the field alone.
-static void ReadValue(HKEY key, const SettingsValue &value)
-{
-    BYTE data[sizeof(GUID)];
-    DWORD size = (DWORD)FixedSize(value);
-    if (RegQueryValueExA(key, value.Name, nullptr, nullptr, data, &size) == ERROR_SUCCESS)
-        StoreReadValue(value, data, size);
-}
-
-// The settings key to read: the user's, else the machine's.
-static int OpenSettingsKey(HKEY *key)
-{
-    return RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, key) == ERROR_SUCCESS ||
-           RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKeyPath, 0, KEY_READ, key) == ERROR_SUCCESS;
-}
-
 int LoadSettings()
 {
     LoadInstallDir();
-
-    HKEY key;
-    if (!OpenSettingsKey(&key))
-        return 0;
-    for (const SettingsValue &value : SettingsValues) {
-        if (value.ReadBack)
-            ReadValue(key, value);
-    }
-    RegCloseKey(key);
-    return 1;
+    return LoadSettingsFrom(RegistryStore);
 }
 
 int LoadMachineSetting(const char *valueName)
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return 0;
-    for (const SettingsValue &value : SettingsValues) {
-        if (value.ReadBack && strcmp(value.Name, valueName) == 0)
-            ReadValue(key, value);
-    }
-    RegCloseKey(key);
-    return 1;
-}
-
-static const DWORD RegistryTypes[] = {REG_DWORD, REG_BINARY, REG_SZ};  // by SettingsValueType
-
-// Where the bytes of a value to save are, and how many there are.
-static const BYTE *SavedData(const SettingsValue &value, DWORD *size)
-{
-    static const DWORD Zero = 0;
-    const char *record;
-    switch (value.Source) {
-    case FROM_DISPLAY:
-        record = reinterpret_cast<const char *>(&SelectedDisplayRecord());
-        break;
-    case FROM_RENDER:
-        record = reinterpret_cast<const char *>(&SelectedRenderRecord());
-        break;
-    case ALWAYS_ZERO:
-        *size = sizeof Zero;
-        return reinterpret_cast<const BYTE *>(&Zero);
-    default:
-        record = reinterpret_cast<const char *>(&Settings);
-        break;
-    }
-    const char *data = record + value.SourceOffset;
-    // Names are stored without their terminating NUL, as the driver expects.
-    *size = value.Type == VALUE_NAME ? (DWORD)lstrlenA(data) : (DWORD)FixedSize(value);
-    return reinterpret_cast<const BYTE *>(data);
+    return LoadMachineSettingFrom(RegistryStore, valueName);
 }
 
 static void RegisterOpenGLDriver()
@@ -135,26 +117,7 @@ static void RegisterOpenGLDriver()
 
 int SaveSettings()
 {
-    HKEY key;
-    DWORD disposition;
-    int ok = RegCreateKeyExA(HKEY_LOCAL_MACHINE, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                             &disposition) == ERROR_SUCCESS ||
-             RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                             &disposition) == ERROR_SUCCESS;
-    if (ok) {
-        for (const SettingsValue &value : SettingsValues) {
-            DWORD size;
-            const BYTE *data = SavedData(value, &size);
-            if (WriteRegistryValue(key, value.Name, 0, RegistryTypes[value.Type], data, size) != ERROR_SUCCESS)
-                ok = 0;
-        }
-        RegFlushKey(key);
-        RegCloseKey(key);
-    }
-
+    int ok = SaveSettingsTo(RegistryStore);
     RegisterOpenGLDriver();
-
-    if (!ok)
-        ShowMessageBox(nullptr, "Unable to save settings", MessageCaption, MB_TASKMODAL | MB_ICONERROR);
     return ok;
 }

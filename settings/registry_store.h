@@ -3,15 +3,19 @@
 #pragma once
 #include <windows.h>
 
+// The settings key under HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, as the
+// store that the load and save walk over (settings/settings_store.h).
+struct SettingsStore;
+extern const SettingsStore RegistryStore;
+
 // Fills Settings from the settings key (the user's first, else the
 // machine's) and sets the install directory; 0 when neither root has the
 // key, which leaves Settings as it was.
 int LoadSettings();
 
-// Writes the 26 values (to the machine's key first, else the user's) and
-// registers the OpenGL driver; 1 when every value was written. A failure
-// is reported to the user with "Unable to save settings", even in a silent
-// run.
+// Writes every value of the list (to the machine's key first, else the
+// user's) and registers the OpenGL driver; 1 when every value was written,
+// else 0, which the caller reports (ReportSettingsNotSaved).
 int SaveSettings();
 
 // Reads one value under HKEY_LOCAL_MACHINE; *size is the buffer's size on

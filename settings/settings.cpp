@@ -1,3 +1,6 @@
+// The settings record's defaults, its value table and the save order, all
+// made from the list of values in settings.h, and the install directory's
+// rule.
 #include "settings/settings.h"
 
 #include <string.h>
@@ -5,73 +8,56 @@
 #include "common/device_catalogue.h"
 #include "common/run_state.h"
 
-const SettingsRecord DefaultSettings = {
-    /* FirstTime */ 1,
-    /* CurrentDriver */ DRIVER_DX8,
-    /* Rendering */ RENDER_NONE,
-    /* Logging */ 0,
-    /* DebugLevel */ 0,
-    /* Multitexture */ 1,
-    /* WaitForRetrace */ 0,
-    /* FullscreenBlit */ 1,
-    /* UseMipmaps */ 1,
-    /* MessageBoxWarnings */ 1,
-    /* PersistantDisplay */ 0,
-    /* PersistantResources */ 0,
-    /* FastFPU */ 0,
-    /* HotKeySupport */ 1,
-    /* MultiThreaded */ 0,
-    /* AppCustomizations */ 1,
-    /* SplashScreen */ 1,
-    /* Adapter */ 0,
-    /* TnL */ 0,
-    /* Multisample */ 0,
-    /* DDGuid */ {},
-    /* D3DGuid */ {},
-};
+// The defaults, field by field, from the list.
+#define KST_DEFAULT_READ_BACK(initial) initial,
+#define KST_DEFAULT_SAVED_ONLY(initial)
+#define KST_DEFAULT(name, kind, initial, source, readBack, savedAs) KST_DEFAULT_##readBack(initial)
+const SettingsRecord DefaultSettings = {KESTRUNE_SETTINGS_VALUES(KST_DEFAULT)};
+#undef KST_DEFAULT
 
 SettingsRecord Settings = DefaultSettings;
 
 const char SettingsKeyPath[] = "Software\\Vantrel Software\\Kestrune";
 
-// A Settings field saved and read back; a device field saved and, for the
-// GUIDs, read back into a Settings field; a device field only saved.
-#define SETTING(field, type) {#field, type, FROM_SETTINGS, offsetof(SettingsRecord, field), 1, offsetof(SettingsRecord, field)}
-#define DEVICE_GUID(field, source) {#field, VALUE_GUID, source, offsetof(DeviceRecord, Guid), 1, offsetof(SettingsRecord, field)}
-#define DEVICE_FACT(name, type, source, field) {name, type, source, offsetof(DeviceRecord, field), 0, 0}
+// A value's row in the table: where a save takes it from, and the field a
+// load fills (none for a value saved only).
+#define KST_SOURCE_FIELD FROM_SETTINGS, 0
+#define KST_SOURCE_ZERO ALWAYS_ZERO, 0
+#define KST_SOURCE_DISPLAY(field) FROM_DISPLAY, offsetof(DeviceRecord, field)
+#define KST_SOURCE_RENDER(field) FROM_RENDER, offsetof(DeviceRecord, field)
+#define KST_READ_READ_BACK(name) 1, offsetof(SettingsRecord, name)
+#define KST_READ_SAVED_ONLY(name) 0, 0
+#define KST_ROW(name, kind, initial, source, readBack, savedAs) \
+    {#name, VALUE_##kind, KST_SOURCE_##source, KST_READ_##readBack(name)},
+const SettingsValue SettingsValues[SettingsValueCount] = {KESTRUNE_SETTINGS_VALUES(KST_ROW)};
+#undef KST_ROW
 
-const SettingsValue SettingsValues[SettingsValueCount] = {
-    SETTING(CurrentDriver, VALUE_NUMBER),
-    DEVICE_FACT("Primary", VALUE_NUMBER, FROM_DISPLAY, IsPrimary),
-    DEVICE_GUID(DDGuid, FROM_DISPLAY),
-    DEVICE_FACT("DDName", VALUE_NAME, FROM_DISPLAY, Name),
-    DEVICE_GUID(D3DGuid, FROM_RENDER),
-    DEVICE_FACT("D3DName", VALUE_NAME, FROM_RENDER, Name),
-    DEVICE_FACT("D3DHardware", VALUE_NUMBER, FROM_RENDER, IsHardware),
-    SETTING(Logging, VALUE_NUMBER),
-    SETTING(DebugLevel, VALUE_NUMBER),
-    SETTING(Rendering, VALUE_NUMBER),
-    {"FirstTime", VALUE_NUMBER, ALWAYS_ZERO, 0, 1, offsetof(SettingsRecord, FirstTime)},
-    SETTING(Multitexture, VALUE_NUMBER),
-    SETTING(WaitForRetrace, VALUE_NUMBER),
-    SETTING(FullscreenBlit, VALUE_NUMBER),
-    SETTING(UseMipmaps, VALUE_NUMBER),
-    SETTING(MessageBoxWarnings, VALUE_NUMBER),
-    SETTING(PersistantDisplay, VALUE_NUMBER),
-    SETTING(PersistantResources, VALUE_NUMBER),
-    SETTING(FastFPU, VALUE_NUMBER),
-    SETTING(HotKeySupport, VALUE_NUMBER),
-    SETTING(MultiThreaded, VALUE_NUMBER),
-    SETTING(AppCustomizations, VALUE_NUMBER),
-    SETTING(SplashScreen, VALUE_NUMBER),
-    SETTING(Adapter, VALUE_NUMBER),
-    SETTING(TnL, VALUE_NUMBER),
-    SETTING(Multisample, VALUE_NUMBER),
-};
+// The order of a save, from each value's place: the list must give every
+// place from 1 to the number of values once.
+#define KST_PLACE(name, kind, initial, source, readBack, savedAs) savedAs,
+static constexpr int SavePlaces[SettingsValueCount] = {KESTRUNE_SETTINGS_VALUES(KST_PLACE)};
+#undef KST_PLACE
 
-#undef SETTING
-#undef DEVICE_GUID
-#undef DEVICE_FACT
+static constexpr int SavePlacesAreComplete()
+{
+    int seen[SettingsValueCount + 1] = {};
+    for (int place : SavePlaces) {
+        if (place < 1 || place > SettingsValueCount || seen[place])
+            return 0;
+        seen[place] = 1;
+    }
+    return 1;
+}
+static_assert(SavePlacesAreComplete(), "each value has a place of its own among the saved values, from 1");
+
+static constexpr SaveOrderTable MakeSaveOrder()
+{
+    SaveOrderTable order = {};
+    for (int i = 0; i < SettingsValueCount; ++i)
+        order.Index[SavePlaces[i] - 1] = (uint8_t)i;
+    return order;
+}
+const SaveOrderTable SaveOrder = MakeSaveOrder();
 
 size_t FixedSize(const SettingsValue &value)
 {

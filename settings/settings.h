@@ -1,5 +1,6 @@
-// The driver's options as the program keeps them in memory, named after the
-// registry values that hold them.
+// The driver's options: the registry values of the settings key, listed
+// once, and the Settings record, its defaults and the value table made from
+// that list.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -7,41 +8,67 @@
 #include "common/driver_types.h"
 #include "common/guid.h"
 
+// Every value of the settings key, one line each, in the order a load reads
+// them and the record holds them. The columns:
+//   the value's name, which is also its Settings field's;
+//   its kind: NUMBER (REG_DWORD, 4 bytes), GUID (REG_BINARY, the 16 bytes as
+//     laid out in memory) or NAME (REG_SZ of the text's length, without its
+//     terminator);
+//   its default, the field's value at program start (none without a field);
+//   where a save takes it from: FIELD, its Settings field; DISPLAY(f) or
+//     RENDER(f), field f of the selected display or rendering device; ZERO,
+//     the number 0 ("FirstTime", which a save always stores as 0);
+//   READ_BACK, a field that a load fills, or SAVED_ONLY, a fact for the
+//     driver alone, with no field;
+//   its place among the values a save writes, from 1.
+// A value that no page shows is one more line here, with the next place,
+// before the blank line that ends the list.
+#define KESTRUNE_SETTINGS_VALUES(VALUE)                                   \
+    VALUE(FirstTime, NUMBER, 1, ZERO, READ_BACK, 11)                      \
+    VALUE(CurrentDriver, NUMBER, DRIVER_DX8, FIELD, READ_BACK, 1)         \
+    VALUE(Rendering, NUMBER, RENDER_NONE, FIELD, READ_BACK, 10)           \
+    VALUE(Logging, NUMBER, 0, FIELD, READ_BACK, 8)                        \
+    VALUE(DebugLevel, NUMBER, 0, FIELD, READ_BACK, 9)                     \
+    VALUE(Multitexture, NUMBER, 1, FIELD, READ_BACK, 12)                  \
+    VALUE(WaitForRetrace, NUMBER, 0, FIELD, READ_BACK, 13)                \
+    VALUE(FullscreenBlit, NUMBER, 1, FIELD, READ_BACK, 14)                \
+    VALUE(UseMipmaps, NUMBER, 1, FIELD, READ_BACK, 15)                    \
+    VALUE(MessageBoxWarnings, NUMBER, 1, FIELD, READ_BACK, 16)            \
+    VALUE(PersistantDisplay, NUMBER, 0, FIELD, READ_BACK, 17)             \
+    VALUE(PersistantResources, NUMBER, 0, FIELD, READ_BACK, 18)           \
+    VALUE(FastFPU, NUMBER, 0, FIELD, READ_BACK, 19)                       \
+    VALUE(HotKeySupport, NUMBER, 1, FIELD, READ_BACK, 20)                 \
+    VALUE(MultiThreaded, NUMBER, 0, FIELD, READ_BACK, 21)                 \
+    VALUE(AppCustomizations, NUMBER, 1, FIELD, READ_BACK, 22)             \
+    VALUE(SplashScreen, NUMBER, 1, FIELD, READ_BACK, 23)                  \
+    VALUE(Adapter, NUMBER, 0, FIELD, READ_BACK, 24)                       \
+    VALUE(TnL, NUMBER, 0, FIELD, READ_BACK, 25)                           \
+    VALUE(Multisample, NUMBER, 0, FIELD, READ_BACK, 26)                   \
+    VALUE(DDGuid, GUID, {}, DISPLAY(Guid), READ_BACK, 3)                  \
+    VALUE(D3DGuid, GUID, {}, RENDER(Guid), READ_BACK, 5)                  \
+    VALUE(Primary, NUMBER, none, DISPLAY(IsPrimary), SAVED_ONLY, 2)       \
+    VALUE(DDName, NAME, none, DISPLAY(Name), SAVED_ONLY, 4)               \
+    VALUE(D3DName, NAME, none, RENDER(Name), SAVED_ONLY, 6)               \
+    VALUE(D3DHardware, NUMBER, none, RENDER(IsHardware), SAVED_ONLY, 7)   \
+
+
+// The C type of each kind's field.
+#define KST_FIELD_TYPE_NUMBER uint32_t
+#define KST_FIELD_TYPE_GUID GUID
+#define KST_FIELD_READ_BACK(type, name) type name;
+#define KST_FIELD_SAVED_ONLY(type, name)
+#define KST_FIELD(name, kind, initial, source, readBack, savedAs) KST_FIELD_##readBack(KST_FIELD_TYPE_##kind, name)
+
 struct SettingsRecord {
-    uint32_t FirstTime;
-    uint32_t CurrentDriver;
-    uint32_t Rendering;
-    uint32_t Logging;
-    uint32_t DebugLevel;
-    uint32_t Multitexture;
-    uint32_t WaitForRetrace;
-    uint32_t FullscreenBlit;
-    uint32_t UseMipmaps;
-    uint32_t MessageBoxWarnings;
-    uint32_t PersistantDisplay;
-    uint32_t PersistantResources;
-    uint32_t FastFPU;
-    uint32_t HotKeySupport;
-    uint32_t MultiThreaded;
-    uint32_t AppCustomizations;
-    uint32_t SplashScreen;
-    uint32_t Adapter;
-    uint32_t TnL;
-    uint32_t Multisample;
-    GUID DDGuid;
-    GUID D3DGuid;
+    KESTRUNE_SETTINGS_VALUES(KST_FIELD)
 };
+
+#undef KST_FIELD
 
 // The defaults, which are the record's value at program start.
 extern const SettingsRecord DefaultSettings;
 extern SettingsRecord Settings;
 
-// The 26 values a save writes, in the order it writes them, and the 22 of
-// them that the program reads back into their Settings fields. The two
-// GUIDs are saved from the selected devices and read back into "DDGuid" and
-// "D3DGuid"; the selection's other device facts ("Primary", "DDName",
-// "D3DName", "D3DHardware") are for the driver only; "FirstTime" is always
-// saved as 0.
 enum SettingsValueType {
     VALUE_NUMBER,  // REG_DWORD, 4 bytes
     VALUE_GUID,    // REG_BINARY, the 16 bytes of a GUID as laid out in memory
@@ -57,12 +84,29 @@ struct SettingsValue {
     const char *Name;
     SettingsValueType Type;
     SettingsValueSource Source;  // where a save takes the value from
-    size_t SourceOffset;         // of the field in SettingsRecord or in DeviceRecord
-    int ReadBack;                // 1: LoadSettings reads it into the Settings field at FieldOffset
+    size_t DeviceOffset;         // FROM_DISPLAY, FROM_RENDER: of the field in DeviceRecord
+    int ReadBack;                // 1: a load reads it into the Settings field at FieldOffset
     size_t FieldOffset;
 };
-enum { SettingsValueCount = 26, ReadBackValueCount = 22 };
+
+// The values of the list: all of them, those read back, and the table in
+// the list's order; SaveOrder gives the table's indices in the order a
+// save writes them.
+#define KST_COUNT_READ_BACK 1
+#define KST_COUNT_SAVED_ONLY 0
+#define KST_COUNT_VALUE(name, kind, initial, source, readBack, savedAs) +1
+#define KST_COUNT_FIELD(name, kind, initial, source, readBack, savedAs) +KST_COUNT_##readBack
+enum {
+    SettingsValueCount = 0 KESTRUNE_SETTINGS_VALUES(KST_COUNT_VALUE),
+    ReadBackValueCount = 0 KESTRUNE_SETTINGS_VALUES(KST_COUNT_FIELD),
+};
+#undef KST_COUNT_VALUE
+#undef KST_COUNT_FIELD
 extern const SettingsValue SettingsValues[SettingsValueCount];
+struct SaveOrderTable {
+    uint8_t Index[SettingsValueCount];
+};
+extern const SaveOrderTable SaveOrder;
 
 // The size of a number (4) or a GUID (16); 0 for a name, whose size is its
 // text's length.

@@ -1,3 +1,5 @@
+// The run's directories from the Windows directory: the rule that refuses
+// one too long, and the system and product directories below it.
 #include "startup/app_paths.h"
 
 #include "common/os_kind.h"

@@ -1,3 +1,4 @@
+// Asking Windows for its directory at start-up, for the run's paths.
 #include <windows.h>
 
 #include "startup/app_paths.h"

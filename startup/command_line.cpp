@@ -1,3 +1,5 @@
+// The command line's switches: the table of run switches, their decoding,
+// and finding a start switch among the first words.
 #include "startup/command_line.h"
 
 #include <string.h>

@@ -1,3 +1,5 @@
+// The run's plan: from the facts start-up gathers, which driver type it
+// lists, works with, puts in place and saves.
 #include "startup/run_plan.h"
 
 #include "common/driver_types.h"

@@ -8,6 +8,7 @@
 
 #include "activation/dll_switch.h"
 #include "activation/switch_turn.h"
+#include "common/messages.h"
 #include "common/run_state.h"
 #include "devices/display_devices.h"
 #include "devices/render_devices.h"
@@ -115,11 +116,11 @@ void StartRun(RunStartRecord *start)
     }
 
     SelectDevices(plan);
-    if (plan.SaveFirst)
-        SaveSettings();
+    if (plan.SaveFirst && !SaveSettings())
+        ReportSettingsNotSaved();
     start->Activated = ActivateDriver(plan.Activated);
-    if (plan.SaveLast)
-        SaveSettings();
+    if (plan.SaveLast && !SaveSettings())
+        ReportSettingsNotSaved();
     EndSwitchTurn();
     start->WindowEnabled = plan.WindowEnabled;
 }

@@ -1,3 +1,5 @@
+// The start switches: the program started again detached with the plain
+// switch, and this process ended.
 #include <windows.h>
 
 #include "startup/start_switches.h"

@@ -1,6 +1,6 @@
+// What the Advanced page's check boxes and lists show of the settings and
+// store back into them.
 #include "ui/advanced_options.h"
-
-#include "resources/resource.h"
 
 // "Enable CAD Precision" is the inverse of FastFPU.
 static int CadPrecisionChecked(uint32_t fastFPU)
@@ -13,15 +13,14 @@ static uint32_t FastFPUForCadPrecision(int checked)
     return checked ? 0 : 1;
 }
 
-const CheckBoxField AdvancedCheckBoxes[AdvancedCheckBoxCount] = {
-    {IDC_MULTITEXTURE, &SettingsRecord::Multitexture, 0},
-    {IDC_SYNC_REFRESH, &SettingsRecord::WaitForRetrace, 0},
-    {IDC_ALWAYS_BLIT, &SettingsRecord::FullscreenBlit, 0},
-    {IDC_MIPMAPPING, &SettingsRecord::UseMipmaps, 0},
-    {IDC_CAD_PRECISION, &SettingsRecord::FastFPU, 1},
-    {IDC_MULTITHREADED, &SettingsRecord::MultiThreaded, 0},
-    {IDC_APP_SETTINGS, &SettingsRecord::AppCustomizations, 0},
-};
+int IsAdvancedCheckBox(int controlId)
+{
+    for (const CheckBoxField &box : AdvancedCheckBoxes) {
+        if (box.ControlId == controlId)
+            return 1;
+    }
+    return 0;
+}
 
 int CheckBoxShows(const CheckBoxField &box, const SettingsRecord &settings)
 {

@@ -21,11 +21,9 @@ AdvancedPageStateRecord AdvancedPageState = InitialAdvancedPageState;
 
 static const char LogFileName[] = "kestrune.log";
 
-// Controls that follow whether a driver variant is selected.
-static const int DriverControls[] = {
-    IDC_MULTITEXTURE, IDC_ALWAYS_BLIT, IDC_SYNC_REFRESH, IDC_MIPMAPPING, IDC_CAD_PRECISION,
-    IDC_MULTITHREADED, IDC_APP_SETTINGS, IDC_TNL_LABEL, IDC_TNL_LIST, IDC_DEFAULTS,
-};
+// Controls that follow whether a driver variant is selected, besides the
+// check boxes.
+static const int DriverControls[] = {IDC_TNL_LABEL, IDC_TNL_LIST, IDC_DEFAULTS};
 // The multisampling controls, which the DirectX 7 variant cannot use.
 static const int MultisampleControls[] = {IDC_MULTISAMPLE_LABEL, IDC_MULTISAMPLE_LIST};
 // The trackbar and its labels.
@@ -79,6 +77,8 @@ static void UpdateLogControls(int enable, int position)
 void UpdateAdvancedEnables()
 {
     HWND page = SheetState.AdvancedPageWindow;
+    for (const CheckBoxField &box : AdvancedCheckBoxes)
+        EnableWindow(GetDlgItem(page, box.ControlId), SheetState.DriverEnabled);
     ENABLE_ALL(page, DriverControls, SheetState.DriverEnabled);
     ENABLE_ALL(page, MultisampleControls, SheetState.DriverEnabled && Settings.CurrentDriver != DRIVER_DX7);
     UpdateLogControls(SheetState.DriverEnabled, LogLevelPosition());
@@ -170,14 +170,11 @@ static INT_PTR TrackLogLevel(HWND page)
 
 static INT_PTR HandleAdvancedCommand(HWND page, int id, int code)
 {
+    if (IsAdvancedCheckBox(id)) {
+        MarkChanged(page);
+        return TRUE;
+    }
     switch (id) {
-    case IDC_SYNC_REFRESH:
-    case IDC_MULTITEXTURE:
-    case IDC_ALWAYS_BLIT:
-    case IDC_MIPMAPPING:
-    case IDC_CAD_PRECISION:
-    case IDC_MULTITHREADED:
-    case IDC_APP_SETTINGS:
     case IDC_CRASH_PROOF:
         MarkChanged(page);
         return TRUE;

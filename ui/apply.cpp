@@ -10,8 +10,7 @@
 #include "common/messages.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
-#include "ui/advanced_page.h"
-#include "ui/settings_page.h"
+#include "ui/page_table.h"
 #include "ui/sheet_state.h"
 
 static const char DllInUseMessage[] =
@@ -39,12 +38,15 @@ void ApplyChanges()
         return;
     // The switch and the save in this run's turn, as silent runs make theirs.
     TakeSwitchTurn();
-    if (SheetState.SettingsPageWindow) {
-        ReadSettingsPage();
-        ActivateChosenDriver();
+    for (const SheetPage &page : SheetPages) {
+        if (page.ReadControls && PageCreated(page))
+            page.ReadControls();
     }
-    if (SheetState.AdvancedPageWindow)
-        ReadAdvancedPage();
+    // The page that chooses the variant has been shown: it is put in place.
+    if (SheetState.SettingsPageWindow)
+        ActivateChosenDriver();
     SheetState.SettingsSaved = SaveSettings();
+    if (!SheetState.SettingsSaved)
+        ReportSettingsNotSaved();
     EndSwitchTurn();
 }

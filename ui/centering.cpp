@@ -1,3 +1,5 @@
+// The two exported positioning functions over the window calls, CenterWindow
+// and CenterLogo.
 #include "ui/centering.h"
 
 #include "ui/centering_rules.h"

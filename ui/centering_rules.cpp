@@ -1,3 +1,4 @@
+// The centring arithmetic of the exported positioning functions.
 #include "ui/centering_rules.h"
 
 ScreenPoint CenteredOrigin(const ScreenRect &reference, const ScreenRect &window, int referenceIsDesktop,

@@ -1,3 +1,4 @@
+// Choosing the note the Settings page shows for the configuration.
 #include "ui/configuration_notes.h"
 
 #include "common/driver_types.h"

@@ -1,3 +1,5 @@
+// The log-level trackbar's positions, their names, and the Logging and
+// DebugLevel each stands for.
 #include "ui/log_level.h"
 
 const char *const LogLevelNames[LogLevelPositions] = {

@@ -1,15 +1,16 @@
+// The configuration window: the sheet built from the page table, and the
+// sheet's notifications, answered the same way behind every page.
 #include "ui/property_sheet.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <utility>
+
 #include "common/messages.h"
 #include "common/win_state.h"
-#include "resources/resource.h"
-#include "ui/about_page.h"
-#include "ui/advanced_page.h"
 #include "ui/apply.h"
-#include "ui/settings_page.h"
+#include "ui/page_table.h"
 #include "ui/sheet_state.h"
 
 static const char SheetCaption[] = "Vantrel Kestrune Configuration";
@@ -23,26 +24,15 @@ typedef PROPSHEETPAGEA_V2 PageDescriptor;
 static_assert(sizeof(PageDescriptor) == 48, "page descriptors are 48 bytes apart");
 static_assert(sizeof(PROPSHEETHEADERA) == 52, "the sheet header is the full 52-byte one");
 
-struct PageEntry {
-    WORD Template;
-    DLGPROC Procedure;
-};
-
-static const PageEntry Pages[SheetPageCount] = {
-    {IDD_MAIN, SettingsPageProc},
-    {IDD_ADVANCED, AdvancedPageProc},
-    {IDD_ABOUT, AboutPageProc},
-};
-
 // The sheet's notifications, the same on every page: which page is
 // current, when the enable rules run again, when the changes are applied.
 // Re-applies the enable rules of every page that exists.
 static void RefreshPageStates()
 {
-    if (SheetState.SettingsPageWindow)
-        UpdateSettingsEnables();
-    if (SheetState.AdvancedPageWindow)
-        UpdateAdvancedEnables();
+    for (const SheetPage &page : SheetPages) {
+        if (page.UpdateEnables && PageCreated(page))
+            page.UpdateEnables();
+    }
 }
 
 static void HandleSheetNotification(int pageIndex, const NMHDR *header)
@@ -74,9 +64,9 @@ static int IsSheetNotification(const NMHDR *header)
     return header->code <= PSN_FIRST && header->code >= PSN_LAST;
 }
 
-// The dialog procedure of the page at index Page in Pages: the sheet
-// answers its own notifications, and the page's procedure everything else,
-// so that no page needs to know the protocol.
+// The dialog procedure of the page at index Page of the page table: the
+// sheet answers its own notifications, and the page's procedure everything
+// else, so that no page needs to know the protocol.
 template <int Page>
 static INT_PTR CALLBACK SheetPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -84,14 +74,17 @@ static INT_PTR CALLBACK SheetPageProc(HWND page, UINT message, WPARAM wParam, LP
         HandleSheetNotification(Page, reinterpret_cast<const NMHDR *>(lParam));
         return 0;
     }
-    return Pages[Page].Procedure(page, message, wParam, lParam);
+    return SheetPages[Page].Procedure(page, message, wParam, lParam);
 }
 
-static const DLGPROC SheetPageProcs[SheetPageCount] = {
-    SheetPageProc<SettingsPageIndex>,
-    SheetPageProc<AdvancedPageIndex>,
-    SheetPageProc<AboutPageIndex>,
+// One such procedure for each row of the table.
+template <typename Indices>
+struct SheetPageProcs;
+template <int... Page>
+struct SheetPageProcs<std::integer_sequence<int, Page...>> {
+    static constexpr DLGPROC Of[] = {SheetPageProc<Page>...};
 };
+typedef SheetPageProcs<std::make_integer_sequence<int, SheetPageCount>> PageProcs;
 
 // Records the sheet window once the sheet exists.
 static int CALLBACK PropertySheetCallback(HWND window, UINT message, LPARAM lParam)
@@ -108,8 +101,8 @@ int RunPropertySheet()
         descriptors[i].dwSize = sizeof(PageDescriptor);
         descriptors[i].dwFlags = PSP_DEFAULT;
         descriptors[i].hInstance = ResourceModule;
-        descriptors[i].pszTemplate = MAKEINTRESOURCEA(Pages[i].Template);
-        descriptors[i].pfnDlgProc = SheetPageProcs[i];
+        descriptors[i].pszTemplate = MAKEINTRESOURCEA(SheetPages[i].Template);
+        descriptors[i].pfnDlgProc = PageProcs::Of[i];
     }
 
     PROPSHEETHEADERA header = {};

@@ -1,3 +1,5 @@
+// Planning what the Settings page's rendering controls show, from the
+// rendering list and the settings.
 #include "ui/render_list.h"
 
 static void AddEntry(RenderListPlan *plan, int entry)

@@ -1,3 +1,5 @@
+// The configuration window's shared state, and centring the sheet and
+// marking a change on behalf of the pages.
 #include "ui/sheet_state.h"
 
 #include <commctrl.h>

@@ -3,25 +3,18 @@
 #pragma once
 #include <windows.h>
 
-enum {
-    SettingsPageIndex = 0,
-    AdvancedPageIndex = 1,
-    AboutPageIndex = 2,
-    SheetPageCount = 3,
-};
-
 // The configuration window's state, which its pages and start-up share.
 struct SheetStateRecord {
-    HWND SheetWindow;         // the sheet's frame, once initialised; never cleared
-    int CurrentPageIndex;     // the page activated last: 0 Settings, 1 Advanced, 2 About
-    HWND SettingsPageWindow;  // null until the user first shows the page
-    HWND AdvancedPageWindow;  // likewise
-    int PagesDirty;           // a change on any page since the last apply
-    int SettingsSaved;        // result of the last save of an apply
-    int CenterPending;        // the sheet has not been centred yet
-    int DriverEnabled;        // 1 while a driver variant is selected
+    HWND SheetWindow = nullptr;         // the sheet's frame, once initialised; never cleared
+    int CurrentPageIndex = 0;           // the tab activated last (ui/page_table.h)
+    HWND SettingsPageWindow = nullptr;  // null until the user first shows the page
+    HWND AdvancedPageWindow = nullptr;  // likewise
+    int PagesDirty = 0;                 // a change on any page since the last apply
+    int SettingsSaved = 0;              // result of the last save of an apply
+    int CenterPending = 1;              // the sheet has not been centred yet
+    int DriverEnabled = 0;              // 1 while a driver variant is selected
 };
-inline constexpr SheetStateRecord InitialSheetState = {nullptr, 0, nullptr, nullptr, 0, 0, 1, 0};
+inline constexpr SheetStateRecord InitialSheetState = {};
 extern SheetStateRecord SheetState;
 
 // Centres the sheet on the desktop the first time a page asks.

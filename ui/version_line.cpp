@@ -1,3 +1,5 @@
+// The About page's version line: the program's version texts and the
+// filling of the line's format.
 #include "ui/version_line.h"
 
 const char VersionMajor[] = "4";

@@ -13,6 +13,7 @@
 
 #include "activation/file_copy.h"
 #include "activation/helper_client.h"
+#include "tests/support/settings_values.h"
 
 static const char FloorSettingsKey[] = "Software\\Vantrel Software\\Kestrune";
 static const char FloorWriteKey[] = "Software\\Vantrel Software\\Kestrune Bench Floor";
@@ -84,15 +85,6 @@ static HWND CreateInstanceWindow(HINSTANCE instance)
 // machine's key.
 static void ReadSettings()
 {
-    static const struct {
-        const char *Name;
-        DWORD Size;
-    } Values[] = {
-        {"FirstTime", 4}, {"CurrentDriver", 4}, {"Rendering", 4}, {"Logging", 4}, {"DebugLevel", 4},
-        {"Multitexture", 4}, {"WaitForRetrace", 4}, {"FullscreenBlit", 4}, {"UseMipmaps", 4},
-        {"MessageBoxWarnings", 4}, {"PersistantDisplay", 4}, {"PersistantResources", 4}, {"FastFPU", 4},
-        {"HotKeySupport", 4}, {"MultiThreaded", 4}, {"AppCustomizations", 4}, {"SplashScreen", 4},
-        {"Adapter", 4}, {"TnL", 4}, {"Multisample", 4}, {"DDGuid", 16}, {"D3DGuid", 16}};
     HKEY key;
     char text[MAX_PATH];
     DWORD size = sizeof text;
@@ -104,17 +96,18 @@ static void ReadSettings()
         RegCloseKey(key);
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, FloorSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return;
-    for (const auto &value : Values) {
+    for (int place = 1; place <= (int)ExpectedReadBackCount; ++place) {
         BYTE data[16];
-        DWORD length = value.Size;
-        RegQueryValueExA(key, value.Name, nullptr, nullptr, data, &length);
+        DWORD length = (DWORD)ExpectedSize(LoadedValue(place));
+        RegQueryValueExA(key, LoadedValue(place).Name, nullptr, nullptr, data, &length);
     }
     RegCloseKey(key);
 }
 
-// The writes of a save: 26 values to a key of the floor's own (so that it
-// never changes what the program reads), flushed, and the OpenGL driver
-// registration, a key created and one value written and flushed.
+// The writes of a save: every value, in the order a save writes them, to a
+// key of the floor's own (so that it never changes what the program reads),
+// flushed, and the OpenGL driver registration, a key created and one value
+// written and flushed.
 static int WriteSettings()
 {
     HKEY key;
@@ -122,23 +115,25 @@ static int WriteSettings()
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, FloorWriteKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) !=
         ERROR_SUCCESS)
         return 0;
-    static const char *const Numbers[] = {
-        "CurrentDriver", "Primary", "D3DHardware", "Logging", "DebugLevel", "Rendering", "FirstTime", "Multitexture",
-        "WaitForRetrace", "FullscreenBlit", "UseMipmaps", "MessageBoxWarnings", "PersistantDisplay",
-        "PersistantResources", "FastFPU", "HotKeySupport", "MultiThreaded", "AppCustomizations", "SplashScreen",
-        "Adapter", "TnL", "Multisample"};
     static const char Name[] = "NVIDIA GeForce GTX 470 (DX9) ";
     static const BYTE Guid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    static const DWORD Number = 1;
     int ok = 1;
-    DWORD value = 1;
-    for (const char *number : Numbers)
-        ok &= RegSetValueExA(key, number, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), 4) == ERROR_SUCCESS;
-    ok &= RegSetValueExA(key, "DDGuid", 0, REG_BINARY, Guid, sizeof Guid) == ERROR_SUCCESS;
-    ok &= RegSetValueExA(key, "D3DGuid", 0, REG_BINARY, Guid, sizeof Guid) == ERROR_SUCCESS;
-    ok &= RegSetValueExA(key, "DDName", 0, REG_SZ, reinterpret_cast<const BYTE *>(Name), sizeof Name - 1) ==
-          ERROR_SUCCESS;
-    ok &= RegSetValueExA(key, "D3DName", 0, REG_SZ, reinterpret_cast<const BYTE *>(Name), sizeof Name - 1) ==
-          ERROR_SUCCESS;
+    for (const ExpectedValue &value : ExpectedValues) {
+        switch (value.Kind) {
+        case KIND_NUMBER:
+            ok &= RegSetValueExA(key, value.Name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&Number), 4) ==
+                  ERROR_SUCCESS;
+            break;
+        case KIND_GUID:
+            ok &= RegSetValueExA(key, value.Name, 0, REG_BINARY, Guid, sizeof Guid) == ERROR_SUCCESS;
+            break;
+        case KIND_NAME:
+            ok &= RegSetValueExA(key, value.Name, 0, REG_SZ, reinterpret_cast<const BYTE *>(Name), sizeof Name - 1) ==
+                  ERROR_SUCCESS;
+            break;
+        }
+    }
     RegFlushKey(key);
     RegCloseKey(key);
     HKEY drivers;

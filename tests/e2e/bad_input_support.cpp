@@ -1,3 +1,5 @@
+// The record of each bad-input case's outcome for docs/bad-input.md, and
+// the checks every such case makes.
 #include "e2e/bad_input_support.h"
 
 #include <stdio.h>

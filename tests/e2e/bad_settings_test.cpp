@@ -10,6 +10,7 @@
 #include <map>
 
 #include "support/direct3d_guids.h"
+#include "support/settings_values.h"
 
 namespace {
 
@@ -78,33 +79,46 @@ struct ValueRow {
     const char *Switch;
 };
 
+// What the machine had saved of each value that is not a plain boolean,
+// and what a later run does with it; a boolean is saved as the other of its
+// default, kept as read, in a "-default" run.
+struct SavedValue {
+    const char *Name;
+    std::string Saved;
+    Effect What;
+    const char *Switch;
+};
+
 std::vector<ValueRow> ValueRows(const std::string &secondary)
 {
-    const std::string zero(16, '\0');
-    return {
-        {"FirstTime", 4, DwordBytes(0), DwordBytes(1), FirstRunIfSet, "-dx7"},
-        {"CurrentDriver", 4, DwordBytes(1), DwordBytes(2), Requested, "-dx7"},
-        {"Rendering", 4, DwordBytes(2), DwordBytes(3), KeptAsRead, "-dx7"},
-        {"Logging", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
-        {"DebugLevel", 4, DwordBytes(2), DwordBytes(0), KeptAsRead, "-default"},
-        {"Multitexture", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
-        {"WaitForRetrace", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
-        {"FullscreenBlit", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
-        {"UseMipmaps", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
-        {"MessageBoxWarnings", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
-        {"PersistantDisplay", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
-        {"PersistantResources", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
-        {"FastFPU", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
-        {"HotKeySupport", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
-        {"MultiThreaded", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
-        {"AppCustomizations", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
-        {"SplashScreen", 4, DwordBytes(0), DwordBytes(1), KeptAsRead, "-default"},
-        {"Adapter", 4, DwordBytes(5), DwordBytes(0), KeptAsRead, "-dx7"},
-        {"TnL", 4, DwordBytes(2), DwordBytes(0), KeptAsRead, "-default"},
-        {"Multisample", 4, DwordBytes(1), DwordBytes(0), KeptAsRead, "-default"},
-        {"DDGuid", 16, secondary, zero, DisplayLookup, "-dx7"},
-        {"D3DGuid", 16, GuidBytes(HalGuid), zero, RenderLookup, "-dx7"},
+    const SavedValue saved[] = {
+        {"FirstTime", DwordBytes(0), FirstRunIfSet, "-dx7"},
+        {"CurrentDriver", DwordBytes(1), Requested, "-dx7"},
+        {"Rendering", DwordBytes(2), KeptAsRead, "-dx7"},
+        {"Logging", DwordBytes(1), KeptAsRead, "-default"},
+        {"DebugLevel", DwordBytes(2), KeptAsRead, "-default"},
+        {"Adapter", DwordBytes(5), KeptAsRead, "-dx7"},
+        {"TnL", DwordBytes(2), KeptAsRead, "-default"},
+        {"Multisample", DwordBytes(1), KeptAsRead, "-default"},
+        {"DDGuid", secondary, DisplayLookup, "-dx7"},
+        {"D3DGuid", GuidBytes(HalGuid), RenderLookup, "-dx7"},
     };
+    std::vector<ValueRow> rows;
+    for (int place = 1; place <= (int)ExpectedReadBackCount; ++place) {
+        const ExpectedValue &value = LoadedValue(place);
+        size_t size = ExpectedSize(value);
+        std::string initial = value.Kind == KIND_GUID ? std::string(16, '\0') : DwordBytes(value.Default);
+        ValueRow row = {value.Name, size, DwordBytes(value.Default ? 0 : 1), initial, KeptAsRead, "-default"};
+        for (const SavedValue &other : saved) {
+            if (row.Name == std::string(other.Name)) {
+                row.Saved = other.Saved;
+                row.What = other.What;
+                row.Switch = other.Switch;
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // How a value is damaged. The wrong type has exactly the field's size (a
@@ -346,12 +360,14 @@ TEST_F(BadSettings, EveryValueATextInTheWindow)
     EXPECT_EQ("0", Show(stored["Adapter"]));
     EXPECT_EQ("zero", Show(stored["DDGuid"]));
     EXPECT_EQ("T&L HAL", Show(stored["D3DGuid"])) << "the DirectX 8 hardware device";
-    for (const char *box : {"Multitexture", "WaitForRetrace", "FullscreenBlit", "UseMipmaps", "FastFPU",
-                            "MultiThreaded", "AppCustomizations"})
-        EXPECT_EQ("1", Show(stored[box])) << box;
-    for (const char *kept : {"MessageBoxWarnings", "PersistantDisplay", "PersistantResources", "HotKeySupport",
-                             "SplashScreen", "TnL", "Multisample"})
-        EXPECT_EQ(Show(text), Show(stored[kept])) << kept;
+    for (const ExpectedValue &value : ExpectedValues) {
+        if (value.Boolean && !value.RegistryOnly)
+            EXPECT_EQ("1", Show(stored[value.Name])) << value.Name << ", a check box";
+        else if (value.Boolean)
+            EXPECT_EQ(Show(text), Show(stored[value.Name])) << value.Name << ", shown by no control";
+    }
+    for (const char *list : {"TnL", "Multisample"})
+        EXPECT_EQ(Show(text), Show(stored[list])) << list;
     DWORD logging;
     memcpy(&logging, stored["Logging"].data(), 4);
     EXPECT_LE(logging, 2u) << "a level the trackbar can show";

@@ -1,3 +1,5 @@
+// Starting the built Kestrune.exe as users and scripts do, with a clean
+// machine and a demo installation around every test.
 #include "e2e/e2e_support.h"
 
 #include <prsht.h>

@@ -148,6 +148,25 @@ TEST_F(SilentRun, AMissingHelperEndsTheRunWithItsFatalBox)
     EXPECT_EQ("Unable to connect to OVHELP.SYS or MRKHELP.SYS!", run.Boxes[0].Text);
 }
 
+// A machine whose settings key refuses writing under both roots (registry
+// rights hold on the NT family): the switch still happens, and each failed
+// save, the first run's and the switch's, is a box even in a silent run.
+TEST_F(SilentRun, SavesThatFailAreReportedEvenInASilentRun)
+{
+    WriteProtectedKeys protectedKeys;
+    protectedKeys.Protect(HKEY_LOCAL_MACHINE, SettingsKey);
+    protectedKeys.Protect(HKEY_CURRENT_USER, SettingsKey);
+    ChildRun run = Run("winxp", "-dx9");
+    EXPECT_EQ(0u, run.ExitCode);
+    ASSERT_EQ(2u, run.Boxes.size());
+    for (const ScreenBox &box : run.Boxes) {
+        EXPECT_EQ("Kestrune Configuration", box.Caption);
+        EXPECT_EQ("Unable to save settings", box.Text);
+    }
+    EXPECT_FALSE(Setting("CurrentDriver").Exists) << "nothing saved";
+    EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
+}
+
 using FilterRun = EndToEndTest;
 
 TEST_F(FilterRun, RestoresTheRedirectionFromTheMachineKey)

@@ -18,41 +18,21 @@
 
 #include "common/run_state.h"
 #include "settings/settings.h"
+#include "support/settings_values.h"
 
 namespace {
 
 // The record as the model sees it: the 22 fields in reading order, twenty
 // of 4 bytes and then the two GUIDs of 16, each read from the value of its
 // name. The other four values a save writes are never read back.
-const char *const ReadBackNames[] = {
-    "FirstTime", "CurrentDriver", "Rendering", "Logging", "DebugLevel", "Multitexture", "WaitForRetrace",
-    "FullscreenBlit", "UseMipmaps", "MessageBoxWarnings", "PersistantDisplay", "PersistantResources", "FastFPU",
-    "HotKeySupport", "MultiThreaded", "AppCustomizations", "SplashScreen", "Adapter", "TnL", "Multisample",
-    "DDGuid", "D3DGuid",
-};
-const size_t ReadBackCount = sizeof ReadBackNames / sizeof ReadBackNames[0];
-const size_t DwordFields = 20;
-const size_t RecordSize = DwordFields * 4 + 2 * 16;
-static_assert(sizeof(SettingsRecord) == RecordSize, "the record is the 22 fields with no gaps");
+static_assert(sizeof(SettingsRecord) == ExpectedRecordSize, "the record is the 22 fields with no gaps");
 
-// The model's field of a value: its place among the read-back names, or
-// ReadBackCount for a value that is not read back.
-size_t ModelField(const char *name)
+// The model's field of a value: its place among the values read back, or
+// 0 for a value that is not read back.
+int ModelPlace(const char *name)
 {
-    size_t field = 0;
-    while (field < ReadBackCount && strcmp(ReadBackNames[field], name) != 0)
-        ++field;
-    return field;
-}
-
-size_t FieldOffset(size_t index)
-{
-    return index < DwordFields ? index * 4 : DwordFields * 4 + (index - DwordFields) * 16;
-}
-
-size_t ModelFieldSize(size_t index)
-{
-    return index < DwordFields ? 4 : 16;
+    const ExpectedValue *value = ExpectedValueNamed(name);
+    return value ? value->LoadPlace : 0;
 }
 
 // Bytes in a heap block of exactly their size (never null, even when
@@ -114,16 +94,16 @@ void CheckInstallDir(unsigned dirSize, const Block &value)
 
 void CheckValueRead(size_t index, const Block &bytes)
 {
-    uint8_t before[RecordSize];
-    memcpy(before, &Settings, RecordSize);
+    uint8_t before[ExpectedRecordSize];
+    memcpy(before, &Settings, ExpectedRecordSize);
     StoreReadValue(SettingsValues[index], bytes.Data(), bytes.Size);
 
-    uint8_t expected[RecordSize];
-    memcpy(expected, before, RecordSize);
-    size_t field = ModelField(SettingsValues[index].Name);
-    if (field < ReadBackCount && bytes.Size == ModelFieldSize(field))
-        memcpy(expected + FieldOffset(field), bytes.Data(), bytes.Size);
-    if (memcmp(expected, &Settings, RecordSize) != 0)
+    uint8_t expected[ExpectedRecordSize];
+    memcpy(expected, before, ExpectedRecordSize);
+    int place = ModelPlace(SettingsValues[index].Name);
+    if (place != 0 && bytes.Size == ExpectedSize(LoadedValue(place)))
+        memcpy(expected + ExpectedFieldOffset(place), bytes.Data(), bytes.Size);
+    if (memcmp(expected, &Settings, ExpectedRecordSize) != 0)
         __builtin_trap();
 }
 

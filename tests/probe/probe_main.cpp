@@ -1,3 +1,5 @@
+// The probe runner, kst_probe.exe: runs one named scenario in a process of
+// its own and reports through its exit code and files.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>

@@ -1,3 +1,5 @@
+// Catching the program's message boxes: the calls through ShowMessageBox
+// and the boxes that appear on the screen, each dismissed.
 #include "support/box_catcher.h"
 
 #include <algorithm>

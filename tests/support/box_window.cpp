@@ -1,3 +1,4 @@
+// Telling a message box among the windows and reading its caption and text.
 #include "support/box_window.h"
 
 bool IsMessageBox(HWND window)

@@ -1,3 +1,4 @@
+// Whole-file reads and writes for tests.
 #include "support/file_bytes.h"
 
 #include <stdio.h>

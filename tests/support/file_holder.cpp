@@ -1,3 +1,5 @@
+// A process of its own that holds a file open, as an application that has
+// loaded "opengl32.dll" does.
 #include "support/file_holder.h"
 
 #include <sddl.h>

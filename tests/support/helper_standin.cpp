@@ -1,3 +1,4 @@
+// Steering the stand-in helper driver and reading back what it was sent.
 #include "support/helper_standin.h"
 
 #include <stdio.h>

@@ -1,3 +1,5 @@
+// Keeping a run of the program's code apart from the machine: the registry
+// keys it sees as its roots and the directories it works in.
 #include "support/isolation.h"
 
 #include <stdio.h>

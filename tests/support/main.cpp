@@ -1,3 +1,5 @@
+// The test programs' entry point: faults end the run instead of waiting on
+// a dialog.
 #include <windows.h>
 
 #include <gtest/gtest.h>

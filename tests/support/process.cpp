@@ -1,3 +1,5 @@
+// Starting programs of this build from a test, reading the boxes they show
+// and their exit codes.
 #include "support/process.h"
 
 std::string TestProgramDir()

@@ -1,3 +1,5 @@
+// Putting the program's process-wide variables back to their start values
+// between tests.
 #include "support/program_state.h"
 
 #include "common/device_catalogue.h"

@@ -1,3 +1,5 @@
+// The base fixture of the Wine tests: program state reset, an isolated
+// registry and a scratch directory.
 #include "support/program_test.h"
 
 #include <stdio.h>

@@ -1,3 +1,5 @@
+// An isolated registry for a test, keys that refuse writing, and small
+// readers and writers of values.
 #include "support/registry.h"
 
 #include <sddl.h>
@@ -15,19 +17,29 @@ IsolatedRegistry::IsolatedRegistry() : scratch_(NewScratchKeyPath())
 
 IsolatedRegistry::~IsolatedRegistry()
 {
-    // Give the denied keys their rights back so that they can be deleted.
-    PSECURITY_DESCRIPTOR open = nullptr;
-    ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KA;;;WD)", SDDL_REVISION_1, &open, nullptr);
-    for (HKEY key : denied_) {
-        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, open);
-        RegCloseKey(key);
-    }
-    LocalFree(open);
+    denied_.GiveBack();
     RestorePredefinedKeys(machine_, user_);
     DeleteKeyTree(HKEY_CURRENT_USER, scratch_.c_str());
 }
 
 void IsolatedRegistry::DenyWrites(HKEY root, const char *path)
+{
+    denied_.Protect(root, path);
+}
+
+void WriteProtectedKeys::GiveBack()
+{
+    PSECURITY_DESCRIPTOR open = nullptr;
+    ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KA;;;WD)", SDDL_REVISION_1, &open, nullptr);
+    for (HKEY key : keys_) {
+        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, open);
+        RegCloseKey(key);
+    }
+    keys_.clear();
+    LocalFree(open);
+}
+
+void WriteProtectedKeys::Protect(HKEY root, const char *path)
 {
     HKEY key;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS | WRITE_DAC, nullptr, &key,
@@ -37,7 +49,7 @@ void IsolatedRegistry::DenyWrites(HKEY root, const char *path)
                                                                      nullptr));
     EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly));
     LocalFree(readOnly);
-    denied_.push_back(key);
+    keys_.push_back(key);
 }
 
 RegValue ReadValue(HKEY root, const char *path, const char *name)

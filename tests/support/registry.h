@@ -7,6 +7,23 @@
 #include <string>
 #include <vector>
 
+// Keys made readable but not writable: creating one with KEY_WRITE then
+// fails with ERROR_ACCESS_DENIED on the NT family. They get their rights
+// back when this ends (or at GiveBack), so that they can be deleted.
+class WriteProtectedKeys {
+public:
+    WriteProtectedKeys() = default;
+    WriteProtectedKeys(const WriteProtectedKeys &) = delete;
+    WriteProtectedKeys &operator=(const WriteProtectedKeys &) = delete;
+    ~WriteProtectedKeys() { GiveBack(); }
+    // Creates the key under root when it is missing.
+    void Protect(HKEY root, const char *path);
+    void GiveBack();
+
+private:
+    std::vector<HKEY> keys_;
+};
+
 class IsolatedRegistry {
 public:
     IsolatedRegistry();
@@ -21,7 +38,7 @@ private:
     std::string scratch_;
     HKEY machine_ = nullptr;
     HKEY user_ = nullptr;
-    std::vector<HKEY> denied_;
+    WriteProtectedKeys denied_;
 };
 
 // Small readers and writers over the (isolated) predefined keys.

@@ -1,3 +1,5 @@
+// Preparing what start-up leaves before the configuration window opens:
+// resources, owner window and device lists.
 #include "support/sheet_setup.h"
 
 #include <commctrl.h>

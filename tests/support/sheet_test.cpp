@@ -1,3 +1,5 @@
+// The base fixture of the tests that open the real configuration window and
+// drive it by messages.
 #include "support/sheet_test.h"
 
 #include <string.h>

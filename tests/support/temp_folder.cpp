@@ -1,3 +1,5 @@
+// A scratch directory for a test of the portable logic, natively and under
+// Wine alike.
 #include "support/temp_folder.h"
 
 #include <algorithm>

@@ -4,7 +4,9 @@
 #include "common/run_state.h"
 #include "resources/resource.h"
 #include "support/process.h"
+#include "support/settings_values.h"
 #include "support/sheet_test.h"
+#include "ui/page_table.h"
 #include "ui/sheet_state.h"
 
 class AdvancedPage : public SheetTest {
@@ -44,10 +46,40 @@ protected:
 
 KST_VERSION_FIXTURE(AdvancedPageOnWin98, AdvancedPage, "win98");
 
-// The check boxes in template order, and what each shows for the defaults.
-static const int CheckBoxIds[] = {IDC_MULTITEXTURE, IDC_ALWAYS_BLIT,   IDC_SYNC_REFRESH, IDC_MIPMAPPING,
-                                  IDC_CAD_PRECISION, IDC_MULTITHREADED, IDC_APP_SETTINGS};
-static const bool DefaultChecks[] = {true, true, false, true, true, false, true};
+// Each check box in template order and the value it is saved as; "Enable
+// CAD Precision" checked means FastFPU 0.
+struct CheckBoxValue {
+    int Id;
+    const char *Value;
+    uint32_t SettingsRecord::*Field;
+    bool Inverted;
+};
+static const CheckBoxValue CheckBoxValues[] = {
+    {IDC_MULTITEXTURE, "Multitexture", &SettingsRecord::Multitexture, false},
+    {IDC_ALWAYS_BLIT, "FullscreenBlit", &SettingsRecord::FullscreenBlit, false},
+    {IDC_SYNC_REFRESH, "WaitForRetrace", &SettingsRecord::WaitForRetrace, false},
+    {IDC_MIPMAPPING, "UseMipmaps", &SettingsRecord::UseMipmaps, false},
+    {IDC_CAD_PRECISION, "FastFPU", &SettingsRecord::FastFPU, true},
+    {IDC_MULTITHREADED, "MultiThreaded", &SettingsRecord::MultiThreaded, false},
+    {IDC_APP_SETTINGS, "AppCustomizations", &SettingsRecord::AppCustomizations, false},
+};
+
+static std::vector<int> CheckBoxIds()
+{
+    std::vector<int> ids;
+    for (const CheckBoxValue &box : CheckBoxValues)
+        ids.push_back(box.Id);
+    return ids;
+}
+
+// What each box shows for the default settings.
+static std::vector<bool> DefaultChecks()
+{
+    std::vector<bool> checks;
+    for (const CheckBoxValue &box : CheckBoxValues)
+        checks.push_back((ExpectedValueNamed(box.Value)->Default != 0) != box.Inverted);
+    return checks;
+}
 
 struct StoredLog {
     uint32_t Logging, DebugLevel;
@@ -134,49 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AdvancedPageOnWin98, CheckBoxesShowAndStoreTheirFields)
 {
-    // Every box the other way round from the defaults.
-    Settings.Multitexture = 0;
-    Settings.FullscreenBlit = 0;
-    Settings.WaitForRetrace = 1;
-    Settings.UseMipmaps = 0;
-    Settings.FastFPU = 1;
-    Settings.MultiThreaded = 1;
-    Settings.AppCustomizations = 0;
+    // Every box the other way round from the defaults; then two clicked.
+    for (const CheckBoxValue &box : CheckBoxValues)
+        Settings.*box.Field = ExpectedValueNamed(box.Value)->Default ? 0 : 1;
     std::vector<bool> shown;
     OpenPage([&](SheetDriver &sheet) {
-        for (int id : CheckBoxIds)
+        for (int id : CheckBoxIds())
             shown.push_back(sheet.Checked(id));
         sheet.Click(IDC_CAD_PRECISION);
         sheet.Click(IDC_MULTITEXTURE);
         sheet.Press(PSBTN_OK);
     });
-    EXPECT_EQ((std::vector<bool>{false, false, true, false, false, true, false}), shown);
+    std::vector<bool> expected = DefaultChecks();
+    expected.flip();
+    EXPECT_EQ(expected, shown);
     EXPECT_EQ(0u, StoredDword("FastFPU")) << "CAD precision checked";
     EXPECT_EQ(1u, StoredDword("Multitexture"));
-    EXPECT_EQ(0u, StoredDword("FullscreenBlit"));
-    EXPECT_EQ(1u, StoredDword("WaitForRetrace"));
-    EXPECT_EQ(0u, StoredDword("UseMipmaps"));
-    EXPECT_EQ(1u, StoredDword("MultiThreaded"));
-    EXPECT_EQ(0u, StoredDword("AppCustomizations"));
+    for (const CheckBoxValue &box : CheckBoxValues) {
+        if (box.Id != IDC_CAD_PRECISION && box.Id != IDC_MULTITEXTURE)
+            EXPECT_EQ(ExpectedValueNamed(box.Value)->Default ? 0u : 1u, StoredDword(box.Value)) << box.Value;
+    }
 }
-
-// Each check box and the value it is saved as; "Enable CAD Precision"
-// checked means FastFPU 0.
-struct CheckBoxValue {
-    int Id;
-    const char *Value;
-    uint32_t SettingsRecord::*Field;
-    bool Inverted;
-};
-static const CheckBoxValue CheckBoxValues[] = {
-    {IDC_MULTITEXTURE, "Multitexture", &SettingsRecord::Multitexture, false},
-    {IDC_SYNC_REFRESH, "WaitForRetrace", &SettingsRecord::WaitForRetrace, false},
-    {IDC_ALWAYS_BLIT, "FullscreenBlit", &SettingsRecord::FullscreenBlit, false},
-    {IDC_MIPMAPPING, "UseMipmaps", &SettingsRecord::UseMipmaps, false},
-    {IDC_CAD_PRECISION, "FastFPU", &SettingsRecord::FastFPU, true},
-    {IDC_MULTITHREADED, "MultiThreaded", &SettingsRecord::MultiThreaded, false},
-    {IDC_APP_SETTINGS, "AppCustomizations", &SettingsRecord::AppCustomizations, false},
-};
 
 // One box the other way round from all the others, so that two boxes
 // whose fields were swapped cannot hide behind equal values.
@@ -254,7 +264,7 @@ TEST_F(AdvancedPageOnWin98, DefaultsRestoreTheDefaultOptions)
     bool applyEnabled = false;
     OpenPage([&](SheetDriver &sheet) {
         sheet.Click(IDC_DEFAULTS);
-        for (int id : CheckBoxIds)
+        for (int id : CheckBoxIds())
             checks.push_back(sheet.Checked(id));
         tnl = sheet.Selection(IDC_TNL_LIST);
         multisample = sheet.Selection(IDC_MULTISAMPLE_LIST);
@@ -262,7 +272,7 @@ TEST_F(AdvancedPageOnWin98, DefaultsRestoreTheDefaultOptions)
         applyEnabled = sheet.ApplyEnabled();
         sheet.Press(PSBTN_OK);
     });
-    EXPECT_EQ(std::vector<bool>(std::begin(DefaultChecks), std::end(DefaultChecks)), checks);
+    EXPECT_EQ(DefaultChecks(), checks);
     EXPECT_EQ(0, tnl);
     EXPECT_EQ(0, multisample);
     EXPECT_EQ(0, log.Position);
@@ -283,10 +293,10 @@ TEST_F(AdvancedPageOnWin98, DefaultsRestoreTheDefaultOptions)
 TEST_F(AdvancedPageOnWin98, EnablesFollowTheSettingsPage)
 {
     Settings.Logging = 1;
-    static const int DriverControls[] = {IDC_MULTITEXTURE, IDC_ALWAYS_BLIT,  IDC_SYNC_REFRESH, IDC_MIPMAPPING,
-                                         IDC_CAD_PRECISION, IDC_MULTITHREADED, IDC_APP_SETTINGS, IDC_TNL_LABEL,
-                                         IDC_TNL_LIST,     IDC_DEFAULTS,      IDC_LOG_LEVEL,    IDC_LOG_LEVEL_NAME,
-                                         IDC_LOG_MAX,      IDC_LOG_NONE,      IDC_CRASH_PROOF,  IDC_VIEW_LOG};
+    std::vector<int> driverControls = CheckBoxIds();
+    for (int id : {IDC_TNL_LABEL, IDC_TNL_LIST, IDC_DEFAULTS, IDC_LOG_LEVEL, IDC_LOG_LEVEL_NAME, IDC_LOG_MAX,
+                   IDC_LOG_NONE, IDC_CRASH_PROOF, IDC_VIEW_LOG})
+        driverControls.push_back(id);
     struct Step {
         int Driver;                 // driver list position chosen on the Settings page
         bool Enabled, Multisample;  // what the Advanced page then shows
@@ -299,7 +309,7 @@ TEST_F(AdvancedPageOnWin98, EnablesFollowTheSettingsPage)
             sheet.Choose(IDC_DRIVER_LIST, step.Driver);
             sheet.ShowPage(AdvancedPageIndex);
             std::string where = "driver list position " + std::to_string(step.Driver) + ": control ";
-            for (int id : DriverControls) {
+            for (int id : driverControls) {
                 if (sheet.Enabled(id) != step.Enabled)
                     problems.push_back(where + std::to_string(id));
             }

@@ -1,3 +1,5 @@
+// The probe scenario of start-up's directories, run in a process of its own
+// for each Windows version and answer of GetWindowsDirectoryA.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>

@@ -1,3 +1,5 @@
+// The probe scenario of SetRedirection, whose fatal end must happen in a
+// process of its own.
 #include "activation/helper_client.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"

@@ -1,3 +1,4 @@
+// The probe scenario of FatalError, which ends its process.
 #include "common/messages.h"
 #include "common/run_state.h"
 #include "probe/probe.h"

@@ -37,6 +37,19 @@ TEST_F(Messages, QuietRunsShowNothing)
     EXPECT_TRUE(boxes.Calls().empty());
 }
 
+TEST_F(Messages, AFailedSaveIsReportedEvenInAQuietRun)
+{
+    RunFlags.QuietMessages = 1;
+    BoxCatcher boxes;
+    ReportSettingsNotSaved();
+    ASSERT_EQ(1u, boxes.Calls().size());
+    EXPECT_EQ(nullptr, boxes.Calls()[0].Owner);
+    EXPECT_EQ(UINT(MB_TASKMODAL | MB_ICONERROR), boxes.Calls()[0].Style);
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_EQ("Kestrune Configuration", boxes.Boxes()[0].Caption);
+    EXPECT_EQ("Unable to save settings", boxes.Boxes()[0].Text);
+}
+
 TEST_F(Messages, ALongTextIsCutToTheBufferNotOverflowed)
 {
     char text[MessageTextSize + 16];

@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "support/sheet_test.h"
 #include "support/turn_watch.h"
+#include "ui/page_table.h"
 #include "ui/sheet_state.h"
 
 // The sheet as start-up opens it for the DirectX 9 variant.

@@ -10,14 +10,17 @@
 #include "common/text_utils.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "support/box_catcher.h"
 #include "support/program_test.h"
+#include "support/settings_values.h"
+#include "support/store_walks.h"
 
 static const char Key[] = "Software\\Vantrel Software\\Kestrune";
 static const char NTDrivers[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\OpenGLDrivers";
 static const char Drivers9x[] = "Software\\Microsoft\\Windows\\CurrentVersion\\OpenGLDrivers";
 
-static const GUID SomeGuid = {0x11223344, 0x5566, 0x7788, {0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x01}};
+static const GUID SomeGuid = SomeDeviceGuid;
 
 using SettingsLoad = ProgramTest;
 
@@ -33,19 +36,6 @@ TEST_F(SettingsLoad, NoKeyKeepsEveryDefault)
     EXPECT_EQ(0u, Settings.FastFPU);
 }
 
-TEST_F(SettingsLoad, ReadsEveryValueFromTheUserKeyFirst)
-{
-    WriteDword(HKEY_LOCAL_MACHINE, Key, "CurrentDriver", 1);
-    WriteDword(HKEY_CURRENT_USER, Key, "CurrentDriver", 3);
-    WriteDword(HKEY_CURRENT_USER, Key, "Multisample", 2);
-    WriteValue(HKEY_CURRENT_USER, Key, "D3DGuid", REG_BINARY, &SomeGuid, sizeof SomeGuid);
-    EXPECT_EQ(1, LoadSettings());
-    EXPECT_EQ(3u, Settings.CurrentDriver) << "HKEY_CURRENT_USER wins on reading";
-    EXPECT_EQ(2u, Settings.Multisample);
-    EXPECT_TRUE(GuidEqual(SomeGuid, Settings.D3DGuid));
-    EXPECT_EQ(1u, Settings.FirstTime) << "missing values keep their defaults";
-}
-
 TEST_F(SettingsLoad, FallsBackToTheMachineKey)
 {
     WriteDword(HKEY_LOCAL_MACHINE, Key, "CurrentDriver", 3);
@@ -54,77 +44,6 @@ TEST_F(SettingsLoad, FallsBackToTheMachineKey)
     SettingsRecord expected = DefaultSettings;
     expected.CurrentDriver = 3;
     EXPECT_EQ(0, memcmp(&expected, &Settings, sizeof Settings)) << "every other field keeps its default";
-}
-
-TEST_F(SettingsLoad, AllTwentyTwoValuesInTheirFields)
-{
-    uint32_t number = 100;
-    size_t readBack = 0;
-    for (const SettingsValue &value : SettingsValues) {
-        if (!value.ReadBack)
-            continue;
-        ++readBack;
-        if (value.Type == VALUE_NUMBER)
-            WriteDword(HKEY_LOCAL_MACHINE, Key, value.Name, number++);
-        else
-            WriteValue(HKEY_LOCAL_MACHINE, Key, value.Name, REG_BINARY, &SomeGuid, sizeof SomeGuid);
-    }
-    EXPECT_EQ(22u, readBack);
-    LoadSettings();
-    // Each of the twenty numbers, all different, in the field of its name.
-    struct {
-        const char *Name;
-        uint32_t SettingsRecord::*Field;
-    } numbers[] = {
-        {"CurrentDriver", &SettingsRecord::CurrentDriver}, {"Logging", &SettingsRecord::Logging},
-        {"DebugLevel", &SettingsRecord::DebugLevel}, {"Rendering", &SettingsRecord::Rendering},
-        {"FirstTime", &SettingsRecord::FirstTime}, {"Multitexture", &SettingsRecord::Multitexture},
-        {"WaitForRetrace", &SettingsRecord::WaitForRetrace}, {"FullscreenBlit", &SettingsRecord::FullscreenBlit},
-        {"UseMipmaps", &SettingsRecord::UseMipmaps}, {"MessageBoxWarnings", &SettingsRecord::MessageBoxWarnings},
-        {"PersistantDisplay", &SettingsRecord::PersistantDisplay},
-        {"PersistantResources", &SettingsRecord::PersistantResources}, {"FastFPU", &SettingsRecord::FastFPU},
-        {"HotKeySupport", &SettingsRecord::HotKeySupport}, {"MultiThreaded", &SettingsRecord::MultiThreaded},
-        {"AppCustomizations", &SettingsRecord::AppCustomizations}, {"SplashScreen", &SettingsRecord::SplashScreen},
-        {"Adapter", &SettingsRecord::Adapter}, {"TnL", &SettingsRecord::TnL},
-        {"Multisample", &SettingsRecord::Multisample},
-    };
-    ASSERT_EQ(100u + 20, number);
-    for (uint32_t i = 0; i < 20; ++i)
-        EXPECT_EQ(AsDword(ReadValue(HKEY_LOCAL_MACHINE, Key, numbers[i].Name)), Settings.*numbers[i].Field)
-            << numbers[i].Name;
-    EXPECT_TRUE(GuidEqual(SomeGuid, Settings.DDGuid));
-    EXPECT_TRUE(GuidEqual(SomeGuid, Settings.D3DGuid));
-}
-
-// A value changes its field only when exactly the field's size was read;
-// its type is not looked at.
-TEST_F(SettingsLoad, ValuesOfTheWrongSizeLeaveTheirFieldsAlone)
-{
-    struct Case {
-        const char *Name;
-        DWORD Type;
-        size_t Size;
-        bool Taken;
-    } cases[] = {
-        {"CurrentDriver", REG_BINARY, 2, false},
-        {"Rendering", REG_BINARY, 8, false},
-        {"Logging", REG_SZ, 3, false},
-        {"TnL", REG_BINARY, 4, true},
-        {"DDGuid", REG_BINARY, 8, false},
-        {"D3DGuid", REG_BINARY, 20, false},
-    };
-    const unsigned char bytes[20] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
-    for (const Case &c : cases)
-        WriteValue(HKEY_CURRENT_USER, Key, c.Name, c.Type, bytes, (DWORD)c.Size);
-    Settings.DDGuid = SomeGuid;
-    Settings.D3DGuid = SomeGuid;
-    LoadSettings();
-    EXPECT_EQ(DefaultSettings.CurrentDriver, Settings.CurrentDriver);
-    EXPECT_EQ(DefaultSettings.Rendering, Settings.Rendering);
-    EXPECT_EQ(DefaultSettings.Logging, Settings.Logging);
-    EXPECT_EQ(0x03030303u, Settings.TnL) << "a value of the right size but another type is taken";
-    EXPECT_TRUE(GuidEqual(SomeGuid, Settings.DDGuid)) << "a short GUID must not mix old and new bytes";
-    EXPECT_TRUE(GuidEqual(SomeGuid, Settings.D3DGuid)) << "a long GUID is not read at all";
 }
 
 class InstallDirectory : public ProgramTest {
@@ -242,52 +161,31 @@ protected:
         WriteRegistryValue = RecordWrite;
         OsKind = {0, 1};
     }
-    void SelectDevices()
-    {
-        DeviceCatalogue.DisplayCount = 2;
-        DeviceCatalogue.DisplayDevices[1].IsPrimary = 0;
-        DeviceCatalogue.DisplayDevices[1].Guid = SomeGuid;
-        CopyText(DeviceCatalogue.DisplayDevices[1].Name, DeviceNameSize, "Accel");
-        DeviceCatalogue.SelectedDisplay = 1;
-        DeviceCatalogue.RenderCount = 1;
-        DeviceCatalogue.RenderDevices[0].IsHardware = 1;
-        DeviceCatalogue.RenderDevices[0].Guid = SomeGuid;
-        CopyText(DeviceCatalogue.RenderDevices[0].Name, DeviceNameSize, "Direct3D HAL");
-    }
 };
 
 TEST_F(SettingsSave, WritesTheTwentySixValuesInOrderWithTheirTypesAndSizes)
 {
-    SelectDevices();
+    SelectSavedDevices();
     Settings.FirstTime = 1;
     BoxCatcher boxes;
     EXPECT_EQ(1, SaveSettings());
     EXPECT_TRUE(boxes.Calls().empty());
 
-    const struct {
-        const char *Name;
-        DWORD Type;
-        size_t Size;
-    } expected[] = {
-        {"CurrentDriver", REG_DWORD, 4}, {"Primary", REG_DWORD, 4}, {"DDGuid", REG_BINARY, 16},
-        {"DDName", REG_SZ, 5}, {"D3DGuid", REG_BINARY, 16}, {"D3DName", REG_SZ, 12},
-        {"D3DHardware", REG_DWORD, 4}, {"Logging", REG_DWORD, 4}, {"DebugLevel", REG_DWORD, 4},
-        {"Rendering", REG_DWORD, 4}, {"FirstTime", REG_DWORD, 4}, {"Multitexture", REG_DWORD, 4},
-        {"WaitForRetrace", REG_DWORD, 4}, {"FullscreenBlit", REG_DWORD, 4}, {"UseMipmaps", REG_DWORD, 4},
-        {"MessageBoxWarnings", REG_DWORD, 4}, {"PersistantDisplay", REG_DWORD, 4},
-        {"PersistantResources", REG_DWORD, 4}, {"FastFPU", REG_DWORD, 4}, {"HotKeySupport", REG_DWORD, 4},
-        {"MultiThreaded", REG_DWORD, 4}, {"AppCustomizations", REG_DWORD, 4}, {"SplashScreen", REG_DWORD, 4},
-        {"Adapter", REG_DWORD, 4}, {"TnL", REG_DWORD, 4}, {"Multisample", REG_DWORD, 4},
-        {"Kestrune", REG_SZ, 12},
-    };
-    ASSERT_EQ(27u, Writes.size());
-    for (size_t i = 0; i < Writes.size(); ++i) {
-        EXPECT_EQ(expected[i].Name, Writes[i].Name) << "write " << i;
-        EXPECT_EQ(expected[i].Type, Writes[i].Type) << Writes[i].Name;
-        EXPECT_EQ(expected[i].Size, Writes[i].Data.size()) << Writes[i].Name;
+    ASSERT_EQ(ExpectedValueCount + 1, Writes.size());
+    for (size_t i = 0; i < ExpectedValueCount; ++i) {
+        const ExpectedValue &value = ExpectedValues[i];
+        static const DWORD RegistryTypes[] = {REG_DWORD, REG_BINARY, REG_SZ};  // by kind
+        const char *name = std::string(value.Name) == "DDName" ? "Accel" : "Direct3D HAL";
+        EXPECT_EQ(value.Name, Writes[i].Name) << "write " << i;
+        EXPECT_EQ(RegistryTypes[value.Kind], Writes[i].Type) << Writes[i].Name;
+        EXPECT_EQ(value.Kind == KIND_NAME ? strlen(name) : ExpectedSize(value), Writes[i].Data.size())
+            << Writes[i].Name;
     }
+    const WriteCall &registration = Writes[ExpectedValueCount];
+    EXPECT_EQ("Kestrune", registration.Name);
+    EXPECT_EQ(DWORD(REG_SZ), registration.Type);
     EXPECT_EQ("Accel", Writes[3].Data) << "no terminating NUL";
-    EXPECT_EQ("opengl32.dll", Writes[26].Data);
+    EXPECT_EQ("opengl32.dll", registration.Data);
 
     EXPECT_EQ(0u, AsDword(ReadValue(HKEY_LOCAL_MACHINE, Key, "FirstTime")));
     EXPECT_EQ(1u, Settings.FirstTime) << "the field itself keeps its loaded value";
@@ -296,32 +194,6 @@ TEST_F(SettingsSave, WritesTheTwentySixValuesInOrderWithTheirTypesAndSizes)
     RegValue ddGuid = ReadValue(HKEY_LOCAL_MACHINE, Key, "DDGuid");
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&SomeGuid), 16), ddGuid.Data) << "byte for byte";
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, Key)) << "HKEY_LOCAL_MACHINE is written first";
-}
-
-TEST_F(SettingsSave, WhatIsSavedLoadsBackTheSame)
-{
-    SelectDevices();
-    Settings = DefaultSettings;
-    Settings.CurrentDriver = DRIVER_DX7;
-    Settings.Logging = 2;
-    Settings.Adapter = 1;
-    Settings.DDGuid = DeviceCatalogue.DisplayDevices[1].Guid;
-    Settings.D3DGuid = DeviceCatalogue.RenderDevices[0].Guid;
-    SettingsRecord saved = Settings;
-    saved.FirstTime = 0;
-    ASSERT_EQ(1, SaveSettings());
-    Settings = DefaultSettings;
-    EXPECT_EQ(1, LoadSettings());
-    EXPECT_EQ(0, memcmp(&saved, &Settings, sizeof Settings));
-}
-
-TEST_F(SettingsSave, AnEmptyDisplayListSavesTheEmptyEntry)
-{
-    DeviceCatalogue.DisplayCount = 0;
-    EXPECT_EQ(1, SaveSettings());
-    EXPECT_EQ(0u, AsDword(ReadValue(HKEY_LOCAL_MACHINE, Key, "Primary")));
-    EXPECT_EQ(std::string(16, '\0'), ReadValue(HKEY_LOCAL_MACHINE, Key, "DDGuid").Data);
-    EXPECT_EQ(0u, Writes[3].Data.size()) << "DDName of 0 bytes";
 }
 
 TEST_F(SettingsSave, RegistersTheDriverUnderTheFamilysKey)
@@ -347,22 +219,6 @@ TEST_F(SettingsSave, RegistersTheDriverUnderTheFamilysKey)
     }
 }
 
-TEST_F(SettingsSave, AFailedValueStillWritesTheRestAndTellsTheUser)
-{
-    FailingValue = "Logging";
-    RunFlags.QuietMessages = 1;
-    BoxCatcher boxes;
-    EXPECT_EQ(0, SaveSettings());
-    EXPECT_EQ(27u, Writes.size()) << "the values after the failed one are written too";
-    EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, Key, "Multisample").Exists);
-    ASSERT_EQ(1u, boxes.Calls().size()) << "shown even in a quiet run";
-    EXPECT_EQ("Unable to save settings", boxes.Calls()[0].Text);
-    EXPECT_EQ("Kestrune Configuration", boxes.Calls()[0].Caption);
-    EXPECT_EQ(UINT(MB_TASKMODAL | MB_ICONERROR), boxes.Calls()[0].Style);
-    ASSERT_EQ(1u, boxes.Boxes().size());
-    EXPECT_EQ("Unable to save settings", boxes.Boxes()[0].Text);
-}
-
 // Refusals made for real: keys whose access rights deny writing.
 using SettingsSaveRefused = SettingsSave;
 
@@ -376,7 +232,7 @@ TEST_F(SettingsSaveRefused, WithoutMachineAccessTheUserKeyIsWrittenAndNoDriverRe
     EXPECT_EQ(DefaultSettings.CurrentDriver, AsDword(ReadValue(HKEY_CURRENT_USER, Key, "CurrentDriver")));
     EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, Key, "CurrentDriver").Exists);
     EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, NTDrivers, "Kestrune").Exists);
-    EXPECT_EQ(26u, Writes.size()) << "the registration never reached a write";
+    EXPECT_EQ(ExpectedValueCount, Writes.size()) << "the registration never reached a write";
 }
 
 TEST_F(SettingsSaveRefused, WithNeitherRootNothingIsWrittenButTheRegistrationIsTried)
@@ -388,7 +244,35 @@ TEST_F(SettingsSaveRefused, WithNeitherRootNothingIsWrittenButTheRegistrationIsT
     ASSERT_EQ(1u, Writes.size());
     EXPECT_EQ("Kestrune", Writes[0].Name);
     EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, NTDrivers, "Kestrune").Exists);
-    ASSERT_EQ(1u, boxes.Boxes().size());
-    EXPECT_EQ("Unable to save settings", boxes.Boxes()[0].Text);
-    EXPECT_EQ("Kestrune Configuration", boxes.Boxes()[0].Caption);
+    EXPECT_TRUE(boxes.Calls().empty());
 }
+
+// The table test of the load and save walks (tests/logic/settings_store_test.cpp)
+// over the registry itself: refusals by the keys' access rights, a failed
+// write through the write seam.
+class RegistryUnderTest : public StoreUnderTest {
+public:
+    const SettingsStore &Store() override { return RegistryStore; }
+    void Put(StoreRoot root, const char *name, const std::string &bytes) override
+    {
+        WriteValue(RootOf(root), Key, name, REG_BINARY, bytes.data(), (DWORD)bytes.size());
+    }
+    bool Has(StoreRoot root, const char *name) override { return ReadValue(RootOf(root), Key, name).Exists; }
+    void Refuse(StoreRoot root) override { registry_.DenyWrites(RootOf(root), Key); }
+    void FailWrite(const char *name) override
+    {
+        Writes.clear();
+        FailingValue = name;
+        WriteRegistryValue = RecordWrite;
+    }
+
+private:
+    static HKEY RootOf(StoreRoot root) { return root == STORE_USER ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+    IsolatedRegistry registry_;
+};
+
+static StoreUnderTest *MakeRegistryStore()
+{
+    return new RegistryUnderTest;
+}
+INSTANTIATE_TEST_SUITE_P(Registry, SettingsWalk, ::testing::Values(&MakeRegistryStore));

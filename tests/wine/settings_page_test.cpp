@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "support/platform_devices.h"
 #include "support/sheet_test.h"
+#include "ui/page_table.h"
 #include "ui/sheet_state.h"
 
 class SettingsPage : public SheetTest {

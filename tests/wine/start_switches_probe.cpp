@@ -1,3 +1,5 @@
+// The probe scenario of HandleStartSwitches, which ends its process when it
+// re-launches.
 #include <windows.h>
 
 #include "probe/probe.h"

@@ -1,4 +1,0 @@
-#include "common/win_state.h"
-
-HWND InstanceWindow;
-HMODULE ResourceModule;
