@@ -37,6 +37,7 @@ import re
 import signal
 import subprocess
 import sys
+import time
 import xml.etree.ElementTree as ElementTree
 
 
@@ -70,6 +71,12 @@ def listed_cases(emulator, program, cache):
     with open(program, 'rb') as image:
         key = hashlib.sha1(image.read()).hexdigest()
     kept = os.path.join(cache, key + '.txt')
+    # A listing serves the copies built with the program; older ones, of
+    # programs since rebuilt, go.
+    for name in os.listdir(cache) if os.path.isdir(cache) else []:
+        old = os.path.join(cache, name)
+        if old != kept and os.path.getmtime(old) < time.time() - 3600:
+            os.remove(old)
     if os.path.exists(kept):
         with open(kept) as saved:
             return saved.read().split('\n') if os.path.getsize(kept) else []
