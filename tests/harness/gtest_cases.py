@@ -7,6 +7,7 @@ tests, and scripts/test lists and counts the cases of a run.
                           --out FILE --reports DIR --timeout SECONDS
                           --costs CTEST-COST-DATA
                           [--filter FILTER] [--shards N] [--case-cost C]
+                          [--slow-cases FILTER]
                           [--environment NAME=VALUE]
       lists EXE's cases (those FILTER selects) and writes the CTest tests
       of them to FILE: N shards named NAME/1 ... NAME/N, the cases dealt out
@@ -14,7 +15,8 @@ tests, and scripts/test lists and counts the cases of a run.
       without --shards, one test per case named NAME.SUITE.CASE. Each names
       its cases one by one in its --gtest_filter and writes its report to
       DIR/NAME.json. A test that CTest has no time of yet (in the
-      CTEST-COST-DATA it keeps) costs C for each of its cases.
+      CTEST-COST-DATA it keeps) costs C for each of its cases, twice that
+      for a case that --slow-cases names.
   gtest_cases.py list BUILD [CTEST-SELECTION...]
       prints, for each test that ctest would run, its cases ("TEST<tab>CASE").
   gtest_cases.py select BUILD [CTEST-SELECTION...]
@@ -135,7 +137,9 @@ def discover(options):
         lines.append('set_tests_properties(%s PROPERTIES %s)' % (quoted(name), ' '.join(quoted(p) for p in properties)))
         lines.append('list(FIND KST_TIMED_TESTS %s timed)' % quoted(name))
         lines.append('if(timed EQUAL -1)')
-        lines.append('  set_tests_properties(%s PROPERTIES COST %g)' % (quoted(name), options.case_cost * len(chosen)))
+        cost = sum(options.case_cost * (2 if options.slow and gtest_filter_matches(c, options.slow) else 1)
+                   for c in chosen)
+        lines.append('  set_tests_properties(%s PROPERTIES COST %g)' % (quoted(name), cost))
         lines.append('endif()')
     text = '\n'.join(lines) + '\n'
     try:
@@ -278,6 +282,7 @@ def main():
     parser.add_argument('--filter', default='*')
     parser.add_argument('--shards', type=int, default=0)
     parser.add_argument('--case-cost', type=float, default=1.0)
+    parser.add_argument('--slow-cases', dest='slow', default='')
     parser.add_argument('--environment', dest='env', action='append', default=[])
     return discover(parser.parse_args())
 

@@ -58,20 +58,22 @@ set_tests_properties(wine-slots.start PROPERTIES FIXTURES_SETUP wine-slots LABEL
 set_tests_properties(wine-slots.stop PROPERTIES FIXTURES_CLEANUP wine-slots LABELS "wine;fixture" TIMEOUT 120)
 
 # kst_wine_gtest(NAME name TARGET target PROGRAM exe [FILTER filter]
-#                [SHARDS n] [CASE_COST cost] [ENVIRONMENT name=value])
+#                [SHARDS n] [CASE_COST cost] [SLOW_CASES filter]
+#                [ENVIRONMENT name=value])
 # The cases of the GoogleTest program exe (built by target) that filter
 # selects, as CTest tests: n shards (name/1 ... name/n; name alone for one),
 # the cases dealt out in turn, or without SHARDS one test per case
 # (name.Suite.Case). The build lists the cases whenever exe changes. Until
 # CTest has recorded a time of a test (which it orders a run by, the
-# longest first), the test's COST is cost for each of its cases.
+# longest first), the test's COST is cost for each of its cases, twice
+# that for the cases that SLOW_CASES names.
 function(kst_wine_gtest)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;PROGRAM;FILTER;SHARDS;CASE_COST;ENVIRONMENT" "")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;PROGRAM;FILTER;SHARDS;CASE_COST;SLOW_CASES;ENVIRONMENT" "")
   set(tests_file ${CMAKE_BINARY_DIR}/tests/cases/${arg_NAME}.cmake)
   set(options --name=${arg_NAME} --program=${arg_PROGRAM} --emulator=${KST_WINE_SLOT} --out=${tests_file}
     --reports=${CMAKE_BINARY_DIR}/test-reports --timeout=${KST_WINE_TEST_TIMEOUT}
     --costs=${CMAKE_BINARY_DIR}/Testing/Temporary/CTestCostData.txt)
-  foreach(setting FILTER SHARDS CASE_COST ENVIRONMENT)
+  foreach(setting FILTER SHARDS CASE_COST SLOW_CASES ENVIRONMENT)
     if(DEFINED arg_${setting})
       string(TOLOWER ${setting} name)
       string(REPLACE _ - name ${name})
