@@ -259,12 +259,19 @@ TEST_F(BadSettings, UndamagedSettingsAreKept)
 // A silent later run over each value damaged in each way. A value of the
 // wrong size is not taken: its field keeps the default. The type is not
 // looked at: a value of the right size is taken as its bytes, whatever its
-// type.
-TEST_F(BadSettings, EachValueOfTheWrongTypeOrSize)
+// type. The values in three parts of the table, in its order, each a test
+// of its own: they take some 80 runs of the program in all, which side by
+// side take a third of the time.
+enum { ValueTableParts = 3 };
+class BadSettingsValues : public BadSettings, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BadSettingsValues, EachValueOfTheWrongTypeOrSize)
 {
     const std::string zero(16, '\0');
     const std::vector<ValueRow> rows = rows_;  // SetUp builds rows_ anew
-    for (const ValueRow &damagedRow : rows) {
+    size_t first = rows.size() * GetParam() / ValueTableParts, end = rows.size() * (GetParam() + 1) / ValueTableParts;
+    for (size_t i = first; i < end; ++i) {
+        const ValueRow &damagedRow = rows[i];
         for (Damage damage : {WrongType, TooShort, TooLong}) {
             std::string title = std::string("\"") + damagedRow.Name + "\" " + DamageNames[damage] + ", " +
                                 damagedRow.Switch;
@@ -322,6 +329,9 @@ TEST_F(BadSettings, EachValueOfTheWrongTypeOrSize)
         }
     }
 }
+
+// Named so that the suites' filter "Bad*" takes it, as the checked build's does.
+INSTANTIATE_TEST_SUITE_P(BadValues, BadSettingsValues, ::testing::Range(0, (int)ValueTableParts));
 
 // Every value a text of its field's size at once, in the window: all three
 // pages shown, then OK. The driver type is unknown ("No DirectDraw drivers
