@@ -1,4 +1,4 @@
-# The Wine tests on CTest's own scheduling. The build writes a resource spec
+# The Wine tests on CTest's own scheduling. The build writes a resource file
 # of Wine slots (wine-slots.json), which ctest reads by itself; every Wine
 # test asks for one slot and runs through wine-slot, which gives each slot
 # a prefix copied from the template with its own wineserver, Xvfb display
@@ -41,15 +41,15 @@ else()
     set(slots 1)
   endif()
 endif()
-set(spec "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"wine\": [")
+set(slot_list "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"wine\": [")
 foreach(slot RANGE 1 ${slots})
   if(slot GREATER 1)
-    string(APPEND spec ", ")
+    string(APPEND slot_list ", ")
   endif()
-  string(APPEND spec "{\"id\": \"${slot}\", \"slots\": 1}")
+  string(APPEND slot_list "{\"id\": \"${slot}\", \"slots\": 1}")
 endforeach()
-string(APPEND spec "]}]}\n")
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-slots.json CONTENT "${spec}")
+string(APPEND slot_list "]}]}\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-slots.json CONTENT "${slot_list}")
 set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_BINARY_DIR}/wine-slots.json)
 
 add_test(NAME wine-slots.start COMMAND ${KST_WINE_SLOT} --start-run)
