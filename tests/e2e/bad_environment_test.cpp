@@ -53,8 +53,7 @@ protected:
     // A later "-dx9" run on XP with the helper configured as given.
     ChildRun RunDx9(const StandInConfig &config, const KestruneRun &base = KestruneRun())
     {
-        SaveAFirstRun("winxp", "-dx8");
-        Helper().Configure(config);
+        StartFromAFirstRun("winxp", "-dx8", config);
         KestruneRun run = base;
         run.Arguments = "-dx9";
         return Run(run);
@@ -223,10 +222,9 @@ TEST_F(BadHelper, MissingForEachRunMode)
         SCOPED_TRACE(c.Title);
         TearDown();
         SetUp();
-        SaveAFirstRun(c.Version, "-dx8");
         StandInConfig config = HelperStandIn::Defaults();
         config.Links = 0;
-        Helper().Configure(config);
+        StartFromAFirstRun(c.Version, "-dx8", config);
         ChildRun run = Run(c.Version, c.Arguments);
         ASSERT_TRUE(EndedNormally(run));
         EXPECT_EQ(c.ExitCode, run.ExitCode);

@@ -126,8 +126,7 @@ TEST_F(BadFiles, ASilentSwitchLeavesTheOldDllWhole)
             SCOPED_TRACE(title);
             TearDown();
             SetUp();
-            SaveAFirstRun(version, "-dx8");
-            Helper().Configure(HelperStandIn::Defaults());
+            StartFromAFirstRun(version, "-dx8");
             ChildRun run;
             {
                 std::unique_ptr<FileHolder> holder = Arrange(c.What, version);

@@ -468,7 +468,7 @@ TEST_F(BadDriverType, FourAndAllOnes)
             TearDown();
             SetUp();
             if (!c.FirstRun)
-                SaveAFirstRun(c.Version, "-dx8");
+                StartFromAFirstRun(c.Version, "-dx8");
             StoreSetting("CurrentDriver", stored);
             Helper().Configure(HelperStandIn::Defaults());
             bool interactive = c.Arguments == nullptr;

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <thread>
 
 const char SettingsKey[] = "Software\\Vantrel Software\\Kestrune";
@@ -51,6 +52,133 @@ static void CleanMachine()
     DeleteFileA((WindowsDir() + "system\\opengl32.dll").c_str());
     RemoveTree(WindowsDir() + "kestrune\\");
     RemoveTree(InstallDirectory);
+}
+
+// Everything on the machine that CleanMachine clears between tests, where
+// the program keeps all it writes: the keys and values under the vendor
+// keys, the driver registrations, and the files and directories of the
+// installation, the product directory and the system DLL.
+struct MachineRecord {
+    struct Key {
+        HKEY Root;
+        std::string Path;
+    };
+    struct Value {
+        HKEY Root;
+        std::string Path, Name;
+        RegValue Data;
+    };
+    struct File {
+        std::string Path;
+        DWORD Attributes;
+        std::string Bytes;  // empty for a directory
+    };
+    std::vector<Key> Keys;  // each before its subkeys
+    std::vector<Value> Values;
+    std::vector<File> Files;  // each directory before what it holds
+
+    // The whole record as bytes, to tell two machines apart.
+    std::string Bytes() const
+    {
+        std::string bytes;
+        auto add = [&bytes](const std::string &part) { bytes += std::to_string(part.size()) + ':' + part; };
+        for (const Key &key : Keys)
+            add(std::to_string(reinterpret_cast<uintptr_t>(key.Root)) + key.Path);
+        for (const Value &value : Values) {
+            add(std::to_string(reinterpret_cast<uintptr_t>(value.Root)) + value.Path);
+            add(value.Name);
+            add(std::to_string(value.Data.Type));
+            add(value.Data.Data);
+        }
+        for (const File &file : Files) {
+            add(file.Path);
+            add(std::to_string(file.Attributes));
+            add(file.Bytes);
+        }
+        return bytes;
+    }
+};
+
+static void RecordKey(HKEY root, const std::string &path, MachineRecord *record)
+{
+    HKEY key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    record->Keys.push_back({root, path});
+    std::vector<std::string> names, subkeys;
+    char name[16384];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name;
+        if (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.push_back(name);
+    }
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name;
+        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        subkeys.push_back(name);
+    }
+    RegCloseKey(key);
+    for (const std::string &value : names)
+        record->Values.push_back({root, path, value, ReadValue(root, path.c_str(), value.c_str())});
+    for (const std::string &subkey : subkeys)
+        RecordKey(root, path + "\\" + subkey, record);
+}
+
+static void RecordFiles(const std::string &path, MachineRecord *record)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        record->Files.push_back({path, attributes, ReadBytes(path)});
+        return;
+    }
+    record->Files.push_back({path, attributes, ""});
+    std::vector<std::string> names = ListDir(path);
+    std::sort(names.begin(), names.end());  // the listing's own order is the file system's
+    for (const std::string &name : names)
+        RecordFiles(path + "\\" + name, record);
+}
+
+static MachineRecord RecordMachine()
+{
+    MachineRecord record;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
+        RecordKey(root, VendorKey, &record);
+    for (const char *key : DriverKeys) {
+        RegValue value = ReadValue(HKEY_LOCAL_MACHINE, key, "Kestrune");
+        if (value.Exists)
+            record.Values.push_back({HKEY_LOCAL_MACHINE, key, "Kestrune", value});
+    }
+    RecordFiles(WindowsDir() + "system\\opengl32.dll", &record);
+    RecordFiles(WindowsDir() + "kestrune", &record);
+    std::string installation = InstallDirectory;
+    RecordFiles(installation.substr(0, installation.size() - 1), &record);
+    return record;
+}
+
+// Makes the machine what the record holds, from a clean one.
+static void PutBack(const MachineRecord &record)
+{
+    CleanMachine();
+    for (const MachineRecord::Key &key : record.Keys) {
+        HKEY made;
+        if (RegCreateKeyExA(key.Root, key.Path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &made, nullptr) ==
+            ERROR_SUCCESS)
+            RegCloseKey(made);
+    }
+    for (const MachineRecord::Value &value : record.Values)
+        WriteValue(value.Root, value.Path.c_str(), value.Name.c_str(), value.Data.Type, value.Data.Data.data(),
+                   (DWORD)value.Data.Data.size());
+    for (const MachineRecord::File &file : record.Files) {
+        if (file.Attributes & FILE_ATTRIBUTE_DIRECTORY)
+            CreateDirectoryA(file.Path.c_str(), nullptr);
+        else
+            WriteBytes(file.Path, file.Bytes);
+        SetFileAttributesA(file.Path.c_str(), file.Attributes);
+    }
 }
 
 void EndToEndTest::SetUp()
@@ -178,6 +306,42 @@ void EndToEndTest::SaveAFirstRun(const std::string &version, const std::string &
     ChildRun first = Run(version, arguments);
     ASSERT_EQ(0u, first.ExitCode) << "the first run " << arguments;
     ASSERT_EQ(0u, AsDword(Setting("FirstTime")));
+}
+
+namespace {
+
+// A first run of a test, with the machine before it and after it.
+struct FirstRun {
+    std::string Program, Version, Arguments;
+    StandInConfig Helper;
+    std::string Before;
+    MachineRecord After;
+};
+std::vector<FirstRun> FirstRuns;
+
+}  // namespace
+
+void EndToEndTest::StartFromAFirstRun(const std::string &version, const std::string &arguments,
+                                      const StandInConfig &then)
+{
+    std::string program = BuiltKestrune(), before = RecordMachine().Bytes();
+    const FirstRun *earlier = nullptr;
+    for (const FirstRun &run : FirstRuns) {
+        if (run.Program == program && run.Version == version && run.Arguments == arguments &&
+            memcmp(&run.Helper, &Helper().Configured(), sizeof run.Helper) == 0 && run.Before == before)
+            earlier = &run;
+    }
+    if (earlier != nullptr) {
+        PutBack(earlier->After);
+        ASSERT_EQ(earlier->After.Bytes(), RecordMachine().Bytes()) << "the machine as the first run left it";
+    } else {
+        StandInConfig helper = Helper().Configured();
+        SaveAFirstRun(version, arguments);
+        if (HasFatalFailure())
+            return;
+        FirstRuns.push_back({program, version, arguments, helper, before, RecordMachine()});
+    }
+    Helper().Configure(then);
 }
 
 HWND WaitForSheet(DWORD processId)

@@ -66,6 +66,14 @@ protected:
     void StoreSetting(const char *name, DWORD value);
     // A first run, so that later runs find settings already saved.
     void SaveAFirstRun(const std::string &version, const std::string &arguments);
+    // The machine as a first run with these arguments left it, and the
+    // helper then configured with then (which clears its log and switches
+    // its redirection off). The first call of a test from a machine runs
+    // the program; a later call from the same machine, the helper set the
+    // same, puts back everything that run left instead, which is what the
+    // program leaves each time from the same machine.
+    void StartFromAFirstRun(const std::string &version, const std::string &arguments,
+                            const StandInConfig &then = HelperStandIn::Defaults());
 
     HelperStandIn &Helper() { return *helper_; }
 

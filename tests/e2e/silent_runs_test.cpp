@@ -31,8 +31,7 @@ protected:
         TearDown();
         SetUp();
         if (later)
-            SaveAFirstRun(version, "-dx8");
-        Helper().Configure(HelperStandIn::Defaults());
+            StartFromAFirstRun(version, "-dx8");
         ChildRun run = Run(version, c.Switch);
         ASSERT_TRUE(run.Started);
         EXPECT_EQ(0u, run.ExitCode);

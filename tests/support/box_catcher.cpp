@@ -88,19 +88,21 @@ bool BoxCatcher::WaitForBoxes(size_t count, DWORD timeoutMs)
     return false;
 }
 
-struct FoundBoxes {
-    DWORD ProcessId;
-    std::vector<HWND> Windows;
-};
-
-static BOOL CALLBACK CollectBox(HWND window, LPARAM context)
+// The process's visible message boxes. Only dialogs are asked about (the
+// class "#32770", which the system filters): the watch runs every 20 ms for
+// the whole of a run, and asking every top-level window for its process
+// each time cost a round trip to the window system per window.
+static std::vector<HWND> VisibleBoxesOf(DWORD processId)
 {
-    auto *found = reinterpret_cast<FoundBoxes *>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == found->ProcessId && IsWindowVisible(window) && IsMessageBox(window))
-        found->Windows.push_back(window);
-    return TRUE;
+    std::vector<HWND> boxes;
+    for (HWND window = FindWindowExA(nullptr, nullptr, "#32770", nullptr); window;
+         window = FindWindowExA(nullptr, window, "#32770", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && IsWindowVisible(window) && IsMessageBox(window))
+            boxes.push_back(window);
+    }
+    return boxes;
 }
 
 // Caption and text of a box, or false when either cannot be read (the box
@@ -126,9 +128,7 @@ void BoxCatcher::Watch()
         // same handle is read too.
         handled.erase(std::remove_if(handled.begin(), handled.end(), [](HWND box) { return !IsWindow(box); }),
                       handled.end());
-        FoundBoxes found{processId_, {}};
-        EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&found));
-        for (HWND box : found.Windows) {
+        for (HWND box : VisibleBoxesOf(processId_)) {
             if (std::find(handled.begin(), handled.end(), box) != handled.end())
                 continue;
             ScreenBox seen;

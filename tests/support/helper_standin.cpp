@@ -37,6 +37,7 @@ bool HelperStandIn::Configure(const StandInConfig &config)
 {
     DWORD returned = 0;
     StandInConfig copy = config;
+    configured_ = config;
     return DeviceIoControl(control_, STANDIN_CONFIGURE, &copy, sizeof copy, nullptr, 0, &returned, nullptr) != 0;
 }
 

@@ -22,6 +22,8 @@ public:
     bool Available() const { return control_ != INVALID_HANDLE_VALUE; }
     // Sets the answers; clears the log and switches the redirection off.
     bool Configure(const StandInConfig &config);
+    // The answers last set through this object.
+    const StandInConfig &Configured() const { return configured_; }
     StandInReport Report();
     // The logged codes in order, for messages and comparisons.
     std::vector<uint32_t> Codes();
@@ -30,6 +32,7 @@ private:
     bool ReadReport(StandInReport *report);
 
     HANDLE control_;
+    StandInConfig configured_ = {};
 };
 
 std::string DescribeCodes(const std::vector<uint32_t> &codes);
