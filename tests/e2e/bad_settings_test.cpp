@@ -259,9 +259,11 @@ TEST_F(BadSettings, UndamagedSettingsAreKept)
 // A silent later run over each value damaged in each way. A value of the
 // wrong size is not taken: its field keeps the default. The type is not
 // looked at: a value of the right size is taken as its bytes, whatever its
-// type. The values in three parts of the table, in its order, each a test
-// of its own: they take some 80 runs of the program in all, which side by
-// side take a third of the time.
+// type. The values in three parts of the table, each a test of its own:
+// they take some 80 runs of the program in all, which side by side take a
+// third of the time. The rows of each switch are dealt to the parts in
+// turn, so that the runs that list devices ("-dx7"), which take most of the
+// time, fall to all three alike.
 enum { ValueTableParts = 3 };
 class BadSettingsValues : public BadSettings, public ::testing::WithParamInterface<int> {};
 
@@ -269,9 +271,10 @@ TEST_P(BadSettingsValues, EachValueOfTheWrongTypeOrSize)
 {
     const std::string zero(16, '\0');
     const std::vector<ValueRow> rows = rows_;  // SetUp builds rows_ anew
-    size_t first = rows.size() * GetParam() / ValueTableParts, end = rows.size() * (GetParam() + 1) / ValueTableParts;
-    for (size_t i = first; i < end; ++i) {
-        const ValueRow &damagedRow = rows[i];
+    std::map<std::string, int> dealt;  // rows of each switch so far
+    for (const ValueRow &damagedRow : rows) {
+        if (dealt[damagedRow.Switch]++ % ValueTableParts != GetParam())
+            continue;
         for (Damage damage : {WrongType, TooShort, TooLong}) {
             std::string title = std::string("\"") + damagedRow.Name + "\" " + DamageNames[damage] + ", " +
                                 damagedRow.Switch;

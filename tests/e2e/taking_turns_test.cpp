@@ -250,8 +250,11 @@ static MainPageSeen LookAtTheMainPage(HWND sheet)
 
 // Eight silent runs started at once, the variants and disabling mixed, in
 // several rounds (the first on a machine without settings, the others
-// over the state the round before left), on both families.
-TEST_F(TakingTurns, EightSilentRunsAtOnceEachEndWithZero)
+// over the state the round before left), on each family: a test of its
+// own for each, since their 24 runs take eight processors at a time.
+class EightSilentRunsAtOnce : public TakingTurns, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(EightSilentRunsAtOnce, EachEndWithZero)
 {
     const size_t VariantSize = 60 << 20;
     Digest variants[4];
@@ -263,22 +266,24 @@ TEST_F(TakingTurns, EightSilentRunsAtOnceEachEndWithZero)
     const std::vector<std::string> switches = {"-dx7", "-dx8", "-dx9", "-default",
                                                "-dx9", "-dx7", "-default", "-dx8"};
     const int Rounds = 3;
-    for (const char *version : {"win98", "winxp"}) {
-        for (int round = 0; round < Rounds; ++round) {
-            SCOPED_TRACE(std::string(version) + ", round " + std::to_string(round + 1));
-            Helper().Configure(HelperStandIn::Defaults());
-            std::vector<std::string> these = switches;
-            std::rotate(these.begin(), these.begin() + round * 3 % these.size(), these.end());
-            std::vector<ChildRun> runs = RunAtOnce(version, these);
-            for (size_t i = 0; i < runs.size(); ++i) {
-                EXPECT_TRUE(runs[i].Started && !runs[i].TimedOut) << these[i];
-                EXPECT_EQ(0u, runs[i].ExitCode) << these[i];
-                EXPECT_TRUE(runs[i].Boxes.empty()) << these[i] << ": " << DescribeBoxes(runs[i].Boxes);
-            }
-            ExpectOneWholeVariantNamed(version, variants);
+    const char *version = GetParam();
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(std::string(version) + ", round " + std::to_string(round + 1));
+        Helper().Configure(HelperStandIn::Defaults());
+        std::vector<std::string> these = switches;
+        std::rotate(these.begin(), these.begin() + round * 3 % these.size(), these.end());
+        std::vector<ChildRun> runs = RunAtOnce(version, these);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_TRUE(runs[i].Started && !runs[i].TimedOut) << these[i];
+            EXPECT_EQ(0u, runs[i].ExitCode) << these[i];
+            EXPECT_TRUE(runs[i].Boxes.empty()) << these[i] << ": " << DescribeBoxes(runs[i].Boxes);
         }
+        ExpectOneWholeVariantNamed(version, variants);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TakingTurns, EightSilentRunsAtOnce, ::testing::Values("win98", "winxp"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 // The run that holds the turn is killed while it copies a large variant.
 // The next run takes the abandoned turn over at once: a run that waited
