@@ -20,8 +20,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${KST_WINE_SLOT})
 # As many slots as the machine takes: one per processor, as far as the free
 # memory allows (a slot's Xvfb, wineserver, Wine's services and a test with
 # Mesa's software renderer took 0.3 to 0.4 GiB at the peak; 0.75 GiB leaves
-# room for the files tests write), at most 12 (more made no shorter run on
-# 15 processors: the longest case alone takes most of it).
+# room for the files tests write), at most 16. On 15 processors a run took
+# 41-45 s in 12 slots, 33-36 s in 14, 32-34 s in 15 and 33-34 s in 16: a
+# slot's test waits on its Wine server and display as much as it computes.
 set(KST_WINE_SLOTS "" CACHE STRING "Wine slots side by side (empty: from the processors and the free memory)")
 if(KST_WINE_SLOTS)
   set(slots ${KST_WINE_SLOTS})
@@ -32,7 +33,7 @@ else()
   file(STRINGS /proc/meminfo available REGEX "^MemAvailable:")
   string(REGEX MATCH "[0-9]+" available "${available}")
   math(EXPR by_memory "${available} / (768 * 1024)")
-  foreach(bound ${by_memory} 12)
+  foreach(bound ${by_memory} 16)
     if(slots GREATER bound)
       set(slots ${bound})
     endif()
