@@ -68,10 +68,12 @@ protected:
     void SaveAFirstRun(const std::string &version, const std::string &arguments);
     // The machine as a first run with these arguments left it, and the
     // helper then configured with then (which clears its log and switches
-    // its redirection off). The first call of a test from a machine runs
-    // the program; a later call from the same machine, the helper set the
-    // same, puts back everything that run left instead, which is what the
-    // program leaves each time from the same machine.
+    // its redirection off). The first such call from a machine in this
+    // process runs the program; a later call from the same machine, the
+    // helper set the same, puts back everything that run left instead,
+    // which is what the program leaves each time from the same machine (a
+    // run made again each time left the same, key by key and byte by byte,
+    // in every test that calls this).
     void StartFromAFirstRun(const std::string &version, const std::string &arguments,
                             const StandInConfig &then = HelperStandIn::Defaults());
 

@@ -88,10 +88,9 @@ bool BoxCatcher::WaitForBoxes(size_t count, DWORD timeoutMs)
     return false;
 }
 
-// The process's visible message boxes. Only dialogs are asked about (the
-// class "#32770", which the system filters): the watch runs every 20 ms for
-// the whole of a run, and asking every top-level window for its process
-// each time cost a round trip to the window system per window.
+// The process's visible message boxes. The system is asked for the dialogs
+// alone (the class "#32770"), and only they for their process: the watch
+// looks every 20 ms for the whole of a run.
 static std::vector<HWND> VisibleBoxesOf(DWORD processId)
 {
     std::vector<HWND> boxes;
