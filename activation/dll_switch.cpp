@@ -36,25 +36,28 @@ int FileExists(const char *directory, const char *fileName)
 // had moved aside comes back first, whatever this switch then does; a
 // source that is not installed then ends the switch with nothing else
 // touched; otherwise the killed run's other files go before the copy.
-static int PutInPlace(const char *sourceName, const char *targetDir)
+static ActivationOutcome PutInPlace(const char *sourceName, const char *targetDir)
 {
     char destination[PathSize];
     if (!JoinPath(destination, sizeof destination, targetDir, DriverFiles[DestinationFile]))
-        return 0;
+        return ACTIVATION_DLL_NOT_REPLACED;
     PutBackMovedAsideDll(targetDir, destination);
     char source[PathSize];
     if (!FileExists(AppPaths.InstallDir, sourceName) ||
         !JoinPath(source, sizeof source, AppPaths.InstallDir, sourceName))
-        return 0;
+        return ACTIVATION_FILE_MISSING;
     RemoveLeftovers(targetDir, destination);
-    return FilesMatch(source, destination) || CopyFileContents(source, destination);
+    if (FilesMatch(source, destination) || CopyFileContents(source, destination))
+        return ACTIVATION_DONE;
+    return ACTIVATION_DLL_NOT_REPLACED;
 }
 
-int ActivateDriver(uint32_t type)
+static ActivationOutcome Activate(uint32_t type, ActivationReport *report)
 {
     // A value above 3 names no driver type.
     if (type != DRIVER_DISABLED && !IsDriverVariant(type))
-        return 0;
+        return ACTIVATION_UNKNOWN_TYPE;
+    report->RedirectionOn = type != DRIVER_DISABLED;
     if (type == DRIVER_DISABLED) {
         // Windows 2000/XP keep the system's own DLL in place: switching the
         // redirection off is all it takes. What a run killed in its copy
@@ -64,14 +67,24 @@ int ActivateDriver(uint32_t type)
             char destination[PathSize];
             if (JoinPath(destination, sizeof destination, AppPaths.ProductDir, DriverFiles[DestinationFile]))
                 RemoveLeftovers(AppPaths.ProductDir, destination);
-            SetRedirection(0);
-            return 1;
+            return SetRedirection(0) ? ACTIVATION_DONE : ACTIVATION_REDIRECTION_REFUSED;
         }
+        report->MissingFile = DriverFiles[SavedSystemFile];
         return PutInPlace(DriverFiles[SavedSystemFile], AppPaths.SystemDir);
     }
     const char *targetDir = OsKind.IsNT5OrLater ? AppPaths.ProductDir : AppPaths.SystemDir;
-    if (!PutInPlace(DriverFiles[type], targetDir))
-        return 0;
-    SetRedirection(1);
-    return 1;
+    report->MissingFile = DriverFiles[type];
+    ActivationOutcome outcome = PutInPlace(DriverFiles[type], targetDir);
+    if (outcome != ACTIVATION_DONE)
+        return outcome;
+    return SetRedirection(1) ? ACTIVATION_DONE : ACTIVATION_REDIRECTION_REFUSED;
+}
+
+int ActivateDriver(uint32_t type, ActivationReport *report)
+{
+    ActivationReport ignored;
+    ActivationReport *into = report ? report : &ignored;
+    *into = {};
+    into->Outcome = Activate(type, into);
+    return into->Outcome == ACTIVATION_DONE;
 }

@@ -2,8 +2,23 @@
 #pragma once
 #include <stdint.h>
 
-// 1 when the configuration for type (a DriverType) is in place.
-int ActivateDriver(uint32_t type);
+// What became of a switch, for a caller that tells the user why it failed.
+enum ActivationOutcome {
+    ACTIVATION_DONE,                 // the configuration is in place
+    ACTIVATION_UNKNOWN_TYPE,         // a value above 3 names no driver type
+    ACTIVATION_FILE_MISSING,         // the file to put in place is not installed (or its path is too long)
+    ACTIVATION_DLL_NOT_REPLACED,     // "opengl32.dll" could not be replaced: in use, a full disk, no rights
+    ACTIVATION_REDIRECTION_REFUSED,  // the DLL is in place, but the helper refused to switch the redirection
+};
+struct ActivationReport {
+    ActivationOutcome Outcome;
+    const char *MissingFile;  // ACTIVATION_FILE_MISSING: its name in the install directory
+    int RedirectionOn;        // ACTIVATION_REDIRECTION_REFUSED: the request refused was "on"
+};
+
+// 1 when the configuration for type (a DriverType) is in place; else 0,
+// and *report, when given, says why.
+int ActivateDriver(uint32_t type, ActivationReport *report = nullptr);
 
 // 1 when directory immediately followed by fileName names an existing file.
 int FileExists(const char *directory, const char *fileName);

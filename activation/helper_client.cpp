@@ -21,9 +21,8 @@ HelperDeviceCalls HelperDevice = Kernel32HelperDevice;
 static_assert(sizeof(const char *) == 4, "the helper takes 32-bit addresses");
 
 // Not task-modal and not silenced by QuietMessages, unlike FatalError: the
-// helper's failures show even in silent and filter runs. The box waits for
-// the user: a run's turn ends before it, so that other runs need not.
-[[noreturn]] static void HelperFatal(const char *message)
+// helper's failures show even in silent and filter runs.
+void HelperFatal(const char *message)
 {
     EndSwitchTurn();
     ShowMessageBox(nullptr, message, FatalCaption, MB_OK | MB_ICONWARNING);
@@ -92,21 +91,29 @@ static void OpenHelper()
     HelperClient.Opened = 1;
 }
 
-void RequestRedirection(int on)
+int RequestRedirection(int on)
 {
     OpenHelper();
     if (!HelperClient.IsNTFamily)
-        return;
+        return 1;
     if (HelperClient.DeviceHandle == INVALID_HANDLE_VALUE)
         HelperFatal("Unable to connect to OVHELP.SYS or MRKHELP.SYS!");
-    SendRequest(on ? HelperRedirectOn : HelperRedirectOff, nullptr, nullptr);
+    return SendRequest(on ? HelperRedirectOn : HelperRedirectOff, nullptr, nullptr);
 }
 
+// A refused request is no reason to end the run here: a silent run still
+// saves what it was asked for, so that the next start tries again, and
+// tells its caller by its exit code; the window's OK says it in a box.
 int SetRedirection(int on)
 {
-    if (OsKind.IsNT5OrLater)
-        RequestRedirection(on != 0);
-    return 1;
+    if (!OsKind.IsNT5OrLater)
+        return 1;
+    return RequestRedirection(on != 0);
+}
+
+const char *RedirectionRefusedMessage(int on)
+{
+    return on ? "Unable to switch VxD redirection on!" : "Unable to switch VxD redirection off!";
 }
 
 void CloseHelper()

@@ -3,14 +3,25 @@
 #pragma once
 
 // Switches the redirection on (nonzero) or off; acts only on NT 5 and later.
-// Always 1; a helper that cannot be reached ends the process.
+// 1 when the redirection is as asked (or nothing needed asking), 0 when the
+// helper refused or failed the request, which leaves the redirection as it
+// was; a helper that cannot be reached ends the process.
 int SetRedirection(int on);
 
 // Opens the helper once (the device, its version, the current directory
 // and KAVEL_PATH, and the start request on the NT family), then sends the
 // redirection request on the NT family; without a helper there it ends the
-// process.
-void RequestRedirection(int on);
+// process. 0 when the helper refused the request.
+int RequestRedirection(int on);
+
+// The helper client's fatal report: a box (not task-modal, shown even in
+// silent runs), then the end of the process with exit code 1. A run's turn
+// ends before the box, so that other runs do not wait for the user.
+[[noreturn]] void HelperFatal(const char *message);
+
+// The helper's words for a redirection request it refused, as its other
+// failures are worded: "Unable to switch VxD redirection on!" or "off!".
+const char *RedirectionRefusedMessage(int on);
 
 // Closes the helper's device at the end of a run, if it was opened; no
 // request follows. The process's end would close it too, but later: under

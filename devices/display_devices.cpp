@@ -44,21 +44,21 @@ static int EnumerateDisplayDevicesDX9()
     return ListProbedAdapters(ProbeD3D9Adapters(), InstallDirectX9Hint);
 }
 
-int EnumerateDisplayDevices()
+int EnumerateDisplayDevices(uint32_t type)
 {
-    if (ListBuiltFor(DeviceCatalogue.DisplayListDriver, Settings.CurrentDriver))
+    if (ListBuiltFor(DeviceCatalogue.DisplayListDriver, type))
         return 1;
     // Noted before the enumeration: a failed one is not retried until the
     // driver variant changes.
-    DeviceCatalogue.DisplayListDriver = (int)Settings.CurrentDriver;
+    DeviceCatalogue.DisplayListDriver = (int)type;
     DeviceCatalogue.SelectedDisplay = 0;
     DeviceCatalogue.DisplayCount = 0;
     memset(DeviceCatalogue.DisplayDevices, 0, sizeof DeviceCatalogue.DisplayDevices);
-    if (Settings.CurrentDriver == DRIVER_DISABLED)
+    if (type == DRIVER_DISABLED)
         return 1;
 
     int listed = 1;
-    switch (DirectXVersionFor(Settings.CurrentDriver)) {
+    switch (DirectXVersionFor(type)) {
     case 7:
         listed = EnumerateDisplayDevicesDX7();
         break;

@@ -63,17 +63,17 @@ static int EnumerateRenderDevicesDX9()
     return ListPseudoDevices(ProbeD3D9Adapters, InstallDirectX9Hint);
 }
 
-int EnumerateRenderDevices()
+int EnumerateRenderDevices(uint32_t type)
 {
-    if (ListBuiltFor(DeviceCatalogue.RenderListDriver, Settings.CurrentDriver))
+    if (ListBuiltFor(DeviceCatalogue.RenderListDriver, type))
         return 1;
     memset(DeviceCatalogue.RenderDevices, 0, sizeof DeviceCatalogue.RenderDevices);
-    DeviceCatalogue.RenderListDriver = (int)Settings.CurrentDriver;
+    DeviceCatalogue.RenderListDriver = (int)type;
     DeviceCatalogue.RenderCount = 0;
-    if (Settings.CurrentDriver == DRIVER_DISABLED)
+    if (type == DRIVER_DISABLED)
         return 1;
 
-    switch (DirectXVersionFor(Settings.CurrentDriver)) {
+    switch (DirectXVersionFor(type)) {
     case 7:
         return EnumerateRenderDevicesDX7();
     case 8:

@@ -1,7 +1,9 @@
-// The rendering list for Settings.CurrentDriver: when it is rebuilt, which
+// The rendering list for a driver type: when it is rebuilt, which
 // path fills it, and the Direct3D 8/9 pseudo-devices.
 #pragma once
+#include <stdint.h>
 
-// 1 when the list is usable (also when nothing needed doing), 0 after a
-// failure that it has reported to the user itself.
-int EnumerateRenderDevices();
+// Builds the list for type (a DriverType) unless it is built for it
+// already. 1 when the list is usable (also when nothing needed doing), 0
+// after a failure that it has reported to the user itself.
+int EnumerateRenderDevices(uint32_t type);

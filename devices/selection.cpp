@@ -13,8 +13,8 @@ void ResetDeviceSelection(uint32_t type)
         Settings.CurrentDriver = type;
         // A failure has been reported and leaves its list empty; the
         // defaults are then taken from what is listed.
-        EnumerateDisplayDevices();
-        EnumerateRenderDevices();
+        EnumerateDisplayDevices(type);
+        EnumerateRenderDevices(type);
     }
     Settings.CurrentDriver = type;
     if (type == DRIVER_DISABLED) {

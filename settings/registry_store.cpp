@@ -22,8 +22,11 @@ static void *OpenSettingsKeyUnder(StoreRoot root, StoreAccess access)
 {
     HKEY rootKey = root == STORE_USER ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
     HKEY key;
-    if (access == STORE_READ)
-        return RegOpenKeyExA(rootKey, SettingsKeyPath, 0, KEY_READ, &key) == ERROR_SUCCESS ? key : nullptr;
+    if (access != STORE_WRITE)
+        return RegOpenKeyExA(rootKey, SettingsKeyPath, 0, access == STORE_READ ? KEY_READ : KEY_WRITE, &key) ==
+                       ERROR_SUCCESS
+                   ? key
+                   : nullptr;
     DWORD disposition;
     return RegCreateKeyExA(rootKey, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) ==
                    ERROR_SUCCESS
@@ -51,7 +54,7 @@ static int WriteSettingsValue(void *key, const char *name, SettingsValueType typ
 
 static void CloseSettingsKey(void *key, StoreAccess access)
 {
-    if (access == STORE_WRITE)
+    if (access != STORE_READ)
         RegFlushKey(static_cast<HKEY>(key));
     RegCloseKey(static_cast<HKEY>(key));
 }
@@ -94,6 +97,11 @@ int LoadSettings()
     return LoadSettingsFrom(RegistryStore);
 }
 
+int ReloadSettings()
+{
+    return LoadSettingsFrom(RegistryStore);
+}
+
 int LoadMachineSetting(const char *valueName)
 {
     return LoadMachineSettingFrom(RegistryStore, valueName);
@@ -115,9 +123,14 @@ static void RegisterOpenGLDriver()
     RegCloseKey(key);
 }
 
-int SaveSettings()
+SaveOutcome SaveSettings(const SavedDevices &devices)
 {
-    int ok = SaveSettingsTo(RegistryStore);
+    SaveOutcome outcome = SaveSettingsTo(RegistryStore, devices);
     RegisterOpenGLDriver();
-    return ok;
+    return outcome;
+}
+
+int LoadSavedDevices(DeviceRecord *display, DeviceRecord *render)
+{
+    return LoadSavedDevicesFrom(RegistryStore, display, render);
 }

@@ -3,9 +3,10 @@
 #pragma once
 #include <windows.h>
 
+#include "settings/settings_store.h"
+
 // The settings key under HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, as the
 // store that the load and save walk over (settings/settings_store.h).
-struct SettingsStore;
 extern const SettingsStore RegistryStore;
 
 // Fills Settings from the settings key (the user's first, else the
@@ -13,10 +14,19 @@ extern const SettingsStore RegistryStore;
 // key, which leaves Settings as it was.
 int LoadSettings();
 
+// Fills Settings from the settings key as LoadSettings does, leaving the
+// install directory as it is: what other runs saved since the start.
+int ReloadSettings();
+
 // Writes every value of the list (to the machine's key first, else the
-// user's) and registers the OpenGL driver; 1 when every value was written,
-// else 0, which the caller reports (ReportSettingsNotSaved).
-int SaveSettings();
+// user's, and over the user's copy where there is one), with the facts of
+// devices, and registers the OpenGL driver. A failure is the caller's to
+// report (ReportSettingsNotSaved).
+SaveOutcome SaveSettings(const SavedDevices &devices = SelectedDevices());
+
+// The device facts as saved, from the key a load reads, over display and
+// render; 0 when there is no settings key.
+int LoadSavedDevices(DeviceRecord *display, DeviceRecord *render);
 
 // Reads one value under HKEY_LOCAL_MACHINE; *size is the buffer's size on
 // entry and the number of bytes read on return.

@@ -5,6 +5,7 @@
 #pragma once
 #include <stddef.h>
 
+#include "common/device_catalogue.h"
 #include "settings/settings.h"
 
 enum StoreRoot {
@@ -13,7 +14,8 @@ enum StoreRoot {
 };
 enum StoreAccess {
     STORE_READ,
-    STORE_WRITE,  // the key is created when it is missing, and flushed on closing
+    STORE_WRITE,   // the key is created when it is missing, and flushed on closing
+    STORE_UPDATE,  // an existing key only, never created; flushed on closing
 };
 
 // The settings key under either root, as the walks use it.
@@ -39,6 +41,33 @@ int LoadSettingsFrom(const SettingsStore &store);
 // missing value leaves its field as it was and still gives 1.
 int LoadMachineSettingFrom(const SettingsStore &store, const char *valueName);
 
+// The devices whose facts a save writes ("Primary", "DDGuid", "DDName";
+// "D3DGuid", "D3DName", "D3DHardware"): the catalogue's selection, or
+// records of what is saved already.
+struct SavedDevices {
+    const DeviceRecord *Display;
+    const DeviceRecord *Render;
+};
+SavedDevices SelectedDevices();
+
+// Where a save left the values. Only the machine's key is read by every
+// later reader: "-filter" at each start of Windows 2000/XP, other users,
+// the driver of a service.
+enum SaveOutcome {
+    SAVE_FAILED,        // no key could be written, or a value was not written
+    SAVED_FOR_MACHINE,  // every value in the machine's key, and in the user's where it has one
+    SAVED_FOR_USER,     // the machine's key could not be created: every value in the user's key alone
+};
+
 // Writes every value, in the save order, to the machine's key, else the
-// user's; every value is written even after one failed. 1 when all were.
-int SaveSettingsTo(const SettingsStore &store);
+// user's; every value is written even after one failed. A save that
+// reaches the machine's key writes the same values over a copy in the
+// user's key, which loads read first and which would otherwise hide it;
+// a copy that exists but cannot be written fails the save.
+SaveOutcome SaveSettingsTo(const SettingsStore &store, const SavedDevices &devices = SelectedDevices());
+
+// Reads the saved device facts, from the key a load reads, into display
+// and render, each field only when its value is there and of its size
+// (a name of any length up to the record's). 0 when neither key opens,
+// which leaves both records as they were.
+int LoadSavedDevicesFrom(const SettingsStore &store, DeviceRecord *display, DeviceRecord *render);

@@ -4,14 +4,15 @@
 
 #include "common/driver_types.h"
 
-void PlanRun(const RunFacts &facts, RunPlan *plan)
+uint32_t TypeToList(const RunFacts &facts)
+{
+    return facts.AutoApply ? facts.Requested : facts.Loaded;
+}
+
+void PlanRun(const RunFacts &facts, const DeviceListing &listing, RunPlan *plan)
 {
     *plan = {};
-    // A silent run works with the type its switch names, an interactive
-    // one with the saved type.
-    plan->Listed = facts.AutoApply ? facts.Requested : facts.Loaded;
-
-    int listed = facts.DisplaysListed && facts.RenderersListed;
+    int listed = listing.DisplaysListed && listing.RenderersListed;
     if (facts.FirstStart) {
         // The defaults of the requested type, or of DirectX 8, whatever
         // the listing gave; saved at once, so that the next run is no

@@ -1,25 +1,27 @@
 // What a run does with the driver type, decided in one place: which type's
 // devices it lists, which type it works with from then on, whether it puts
-// that in place at start-up, and what it saves. WinMain gathers the facts
+// that in place at start-up, and what it saves. The start gathers the facts
 // and follows the plan; the decision itself is portable.
 #pragma once
 #include <stdint.h>
 
-// What the run knows, in the order it learns it. The first four are read
-// again once the run has its turn: what the runs before it saved is what
-// it works with.
+// What the run knows before it lists any device: its switch, and the
+// settings as saved. The last two are read again once the run has its
+// turn: what the runs before it saved is what it works with.
 struct RunFacts {
     uint32_t Requested;  // the switch's driver type (RunFlags.RequestedDriver)
     int AutoApply;       // a silent run
     int FirstStart;      // "FirstTime" as loaded: no settings saved yet
     uint32_t Loaded;     // "CurrentDriver" as loaded
-    // Once the devices of the listed type are listed:
+};
+
+// How the listing of the devices of that type went.
+struct DeviceListing {
     int DisplaysListed;   // the display list was built
     int RenderersListed;  // the rendering list was built (for DRIVER_DISABLED after a failed display list)
 };
 
 struct RunPlan {
-    uint32_t Listed;     // the type whose devices the run lists
     uint32_t Current;    // "CurrentDriver" from the device selection on
     int ResetSelection;  // 1: the default devices of Current; 0: the saved ones, the defaults when gone
     int SaveFirst;       // save the settings right after the selection
@@ -28,6 +30,10 @@ struct RunPlan {
     int WindowEnabled;   // a driver variant is selected when the window opens
 };
 
-// The plan for facts. Listed follows from the first four facts alone; the
-// rest also from the listings.
-void PlanRun(const RunFacts &facts, RunPlan *plan);
+// The type whose devices the run lists: a silent run's switch, an
+// interactive run's saved type.
+uint32_t TypeToList(const RunFacts &facts);
+
+// The plan for a run with these facts, once the devices of
+// TypeToList(facts) are listed.
+void PlanRun(const RunFacts &facts, const DeviceListing &listing, RunPlan *plan);

@@ -4,8 +4,6 @@
 // is what the runs before it saved, read again once it has its turn.
 #include "startup/run_start.h"
 
-#include <windows.h>
-
 #include "activation/dll_switch.h"
 #include "activation/switch_turn.h"
 #include "common/messages.h"
@@ -15,45 +13,33 @@
 #include "devices/selection.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
+#include "startup/instance_window.h"
 #include "startup/run_plan.h"
 
-const char InstanceName[] = "KSTCPL";
-
-int HandOverToRunningInstance()
+// What the run knows before it lists: its switch, and the settings saved.
+static RunFacts FactsOf(const SettingsRecord &saved)
 {
-    HWND running = FindWindowA(InstanceName, InstanceName);
-    if (!running)
-        return 0;
-    DWORD thread = GetWindowThreadProcessId(running, nullptr);
-    PostThreadMessageA(thread, WM_ACTIVATEAPP, 1, GetCurrentThreadId());
-    SetForegroundWindow(running);
-    return 1;
+    return {RunFlags.RequestedDriver, RunFlags.AutoApply, saved.FirstTime != 0, saved.CurrentDriver};
 }
 
-// Both device lists for type. CurrentDriver is type while they are built;
-// a failed list leaves it DRIVER_DISABLED, so that after a failed display
-// list the rendering list is emptied, and the selection lists the type it
-// chooses anew.
-static void ListDevicesFor(uint32_t type, RunFacts *facts)
-{
-    Settings.CurrentDriver = type;
-    facts->DisplaysListed = EnumerateDisplayDevices();
-    if (!facts->DisplaysListed)
-        Settings.CurrentDriver = DRIVER_DISABLED;
-    facts->RenderersListed = EnumerateRenderDevices();
-    if (!facts->RenderersListed)
-        Settings.CurrentDriver = DRIVER_DISABLED;
-}
-
-// The settings as the runs before this one left them, over those this run
-// loaded first: a value that is missing, or of another size, keeps what was
-// loaded, as LoadSettings keeps a default.
-static void LoadSettingsInTurn(const SettingsRecord &loaded, RunFacts *facts)
+// The settings as saved now, over those the run loaded at its start (a
+// value that is missing, or of another size, keeps what was loaded, as a
+// load keeps a default).
+static RunFacts ReadSavedSettings(const SettingsRecord &loaded)
 {
     Settings = loaded;
     LoadSettings();
-    facts->FirstStart = Settings.FirstTime != 0;
-    facts->Loaded = Settings.CurrentDriver;
+    return FactsOf(Settings);
+}
+
+// Both device lists for type. After a failed display list the rendering
+// list is built for DRIVER_DISABLED, that is emptied.
+static DeviceListing ListDevices(uint32_t type)
+{
+    DeviceListing listing;
+    listing.DisplaysListed = EnumerateDisplayDevices(type);
+    listing.RenderersListed = EnumerateRenderDevices(listing.DisplaysListed ? type : (uint32_t)DRIVER_DISABLED);
+    return listing;
 }
 
 static void SelectDevices(const RunPlan &plan)
@@ -67,60 +53,79 @@ static void SelectDevices(const RunPlan &plan)
         ResetDeviceSelection(plan.Current);
 }
 
+// A save of the start, told in *start.
+static void SaveForStart(RunStartRecord *start)
+{
+    SaveOutcome outcome = SaveSettings();
+    if (outcome == SAVE_FAILED)
+        ++start->SavesFailed;
+    if (outcome != SAVED_FOR_MACHINE)
+        start->SavedForEveryone = 0;
+}
+
 void StartRun(RunStartRecord *start)
 {
     *start = {};
+    start->SavedForEveryone = 1;
+
+    // What the run is asked and what was saved when it started decide what
+    // it lists: outside its turn, so that the probes of runs side by side
+    // do not wait for each other.
     LoadSettings();
     const SettingsRecord loaded = Settings;
-    RunFacts facts = {};
-    facts.Requested = RunFlags.RequestedDriver;
-    facts.AutoApply = RunFlags.AutoApply;
-    facts.FirstStart = Settings.FirstTime != 0;
-    facts.Loaded = Settings.CurrentDriver;
-    RunPlan plan;
-    PlanRun(facts, &plan);
-    uint32_t listed = plan.Listed;
-    ListDevicesFor(listed, &facts);
+    RunFacts facts = FactsOf(loaded);
+    uint32_t listed = TypeToList(facts);
+    DeviceListing listing = ListDevices(listed);
 
-    // From the first save to the last this run changes the machine, in
-    // its turn (activation/switch_turn.h); one that cannot have it in time
-    // goes on without it.
+    // From here to its last save the run changes the machine, in its turn
+    // (activation/switch_turn.h); one that cannot have it in time goes on
+    // without it. Another run may have saved another type meanwhile (a
+    // first start may find the machine configured): its devices are the
+    // ones to show and keep. They are listed again outside the turn, and
+    // the last time inside it, so that no further switch can overtake the
+    // run.
     TakeSwitchTurn();
-    for (int listings = 1;;) {
-        LoadSettingsInTurn(loaded, &facts);
-        PlanRun(facts, &plan);
-        if (plan.Listed == listed)
-            break;
-        // Another run saved another type while this one waited (a first
-        // start that finds the machine configured among them): its devices
-        // are the ones to show and keep.
-        listed = plan.Listed;
-        int last = ++listings == MaxDeviceListings;
-        if (!last)
-            EndSwitchTurn();
-        ListDevicesFor(listed, &facts);
-        if (last) {
-            PlanRun(facts, &plan);
-            break;
-        }
+    facts = ReadSavedSettings(loaded);
+    int listings = 1;
+    while (TypeToList(facts) != listed && listings < MaxDeviceListings - 1) {
+        listed = TypeToList(facts);
+        EndSwitchTurn();
+        listing = ListDevices(listed);
+        ++listings;
         TakeSwitchTurn();
+        facts = ReadSavedSettings(loaded);
+    }
+    if (TypeToList(facts) != listed) {
+        listed = TypeToList(facts);
+        listing = ListDevices(listed);
     }
 
-    // A silent run that finds an interactive instance in its turn leaves
-    // the machine to it: that window shows what it loaded, and its OK
-    // would undo a switch made behind it.
-    if (RunFlags.AutoApply && HandOverToRunningInstance()) {
+    // An interactive instance that started meanwhile has the machine: this
+    // run hands over to it and writes nothing. A silent switch would
+    // otherwise be undone by that window's OK, and a second interactive
+    // start would open a second window.
+    if (HandOverToRunningInstance()) {
         EndSwitchTurn();
         start->HandedOver = 1;
         return;
     }
 
+    RunPlan plan;
+    PlanRun(facts, listing, &plan);
     SelectDevices(plan);
-    if (plan.SaveFirst && !SaveSettings())
-        ReportSettingsNotSaved();
+    if (plan.SaveFirst)
+        SaveForStart(start);
     start->Activated = ActivateDriver(plan.Activated);
-    if (plan.SaveLast && !SaveSettings())
-        ReportSettingsNotSaved();
+    if (plan.SaveLast)
+        SaveForStart(start);
+    // The marker of this instance is made in the turn, as the check above
+    // is, and only now that the window is going to open.
+    if (!RunFlags.AutoApply)
+        CreateInstanceWindow();
     EndSwitchTurn();
+
+    // The box waits for a person; other runs need not wait for it too.
+    for (int i = 0; i < start->SavesFailed; ++i)
+        ReportSettingsNotSaved();
     start->WindowEnabled = plan.WindowEnabled;
 }

@@ -5,9 +5,11 @@
 #pragma once
 
 struct RunStartRecord {
-    int HandedOver;     // a silent run met an interactive instance in its turn and left everything to it
-    int Activated;      // the type the run works with is in place
-    int WindowEnabled;  // a driver variant is selected when the window opens
+    int HandedOver;        // an interactive instance had the machine: everything was left to it
+    int Activated;         // the type the run works with is in place
+    int SavesFailed;       // saves that wrote nothing or not every value, each reported after the turn
+    int SavedForEveryone;  // every save of the start reached the machine's key, which every later reader reads
+    int WindowEnabled;     // a driver variant is selected when the window opens
 };
 
 // At most this many listings of devices in one start: a run whose turn
@@ -16,14 +18,7 @@ struct RunStartRecord {
 // inside its turn, so that no further switch can overtake it.
 enum { MaxDeviceListings = 3 };
 
-// Runs the start as RunFlags says, from LoadSettings on, into *start.
+// Runs the start as RunFlags says, from LoadSettings on, into *start; an
+// interactive run ends it as the instance that later runs hand over to.
 // DirectDraw must be loaded unless the run only disables the product.
 void StartRun(RunStartRecord *start);
-
-// Hands over to a running interactive instance: activates its window, so
-// that it shows itself, and returns 1; 0 when there is none.
-int HandOverToRunningInstance();
-
-// The class and title of the hidden window that marks a running
-// interactive instance.
-extern const char InstanceName[];

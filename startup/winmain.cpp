@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "activation/helper_client.h"
+#include "activation/switch_turn.h"
 #include "common/messages.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"
@@ -15,44 +16,31 @@
 #include "settings/settings.h"
 #include "startup/app_paths.h"
 #include "startup/command_line.h"
+#include "startup/instance_window.h"
 #include "startup/run_start.h"
 #include "startup/start_switches.h"
 #include "ui/property_sheet.h"
 #include "ui/sheet_state.h"
 
-static LRESULT CALLBACK InstanceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // A second instance's SetForegroundWindow activates this program: bring
-    // the sheet back to the page the user last looked at.
-    if (message == WM_ACTIVATEAPP && SheetState.SheetWindow) {
-        SendMessageA(SheetState.SheetWindow, PSM_SETCURSEL, SheetState.CurrentPageIndex, 0);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 // "-filter": restore the helper driver's redirection from the machine's
-// saved driver type, and nothing else.
+// saved driver type, and nothing else. The choice is read and acted on in
+// the run's turn, so that a switch half-way through its save is never
+// taken for the choice. 1 when the helper refused the request.
 static int RunFilterMode()
 {
-    if (!LoadMachineSetting("CurrentDriver"))
-        return 0;
-    DetectOsKind();
-    SetRedirection(IsDriverVariant(Settings.CurrentDriver));
+    DetectOsKind();  // the turn's name depends on the family
+    TakeSwitchTurn();
+    int redirected = 1;
+    if (LoadMachineSetting("CurrentDriver"))
+        redirected = SetRedirection(IsDriverVariant(Settings.CurrentDriver));
+    EndSwitchTurn();
     CloseHelper();
-    return 0;
+    return redirected ? 0 : 1;
 }
 
-static int PrepareInteractiveRun(HINSTANCE instance)
+static int PrepareInteractiveRun()
 {
     InitCommonControls();
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = InstanceWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = InstanceName;
-    RegisterClassA(&windowClass);
-    InstanceWindow = CreateWindowExA(WS_EX_TOOLWINDOW, InstanceName, InstanceName, WS_POPUP, 0, 0, 0, 0, nullptr,
-                                     nullptr, instance, nullptr);
     // The resources are looked up by the program's own file name.
     ResourceModule = GetModuleHandleA("Kestrune.exe");
     if (!ResourceModule) {
@@ -76,14 +64,11 @@ static int Shutdown(int exitCode)
     ReleaseDirectXObjects();
     FreeDDrawEntryPoints();
     CloseHelper();
-    if (InstanceWindow) {
-        DestroyWindow(InstanceWindow);
-        InstanceWindow = nullptr;
-    }
+    DestroyInstanceWindow();
     return exitCode;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
 {
     HandleStartSwitches(GetCommandLineA());
 
@@ -102,7 +87,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
         FatalError("Windows NT not supported");
     PrepareAppPaths(GetWindowsDirectoryA);
 
-    if (!RunFlags.AutoApply && !PrepareInteractiveRun(instance))
+    if (!RunFlags.AutoApply && !PrepareInteractiveRun())
         return Shutdown(1);
     int disablingOnly = RunFlags.AutoApply && RunFlags.RequestedDriver == DRIVER_DISABLED;
     if (!disablingOnly && !LoadDirectDraw())
@@ -110,10 +95,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int)
 
     RunStartRecord start;
     StartRun(&start);
+    // A silent switch that handed over has not switched; a window that
+    // handed over leaves the machine to the one open.
     if (start.HandedOver)
-        return Shutdown(1);
+        return Shutdown(RunFlags.AutoApply ? 1 : 0);
+    // A silent run's exit code is its report: 0 only when its variant is
+    // in place and its choice saved where every later reader finds it.
     if (RunFlags.AutoApply)
-        return Shutdown(start.Activated ? 0 : 1);
+        return Shutdown(start.Activated && start.SavedForEveryone ? 0 : 1);
     SheetState.DriverEnabled = start.WindowEnabled;
     RunPropertySheet();
     return Shutdown(0);

@@ -6,8 +6,11 @@
 #include <windows.h>
 
 #include "activation/dll_switch.h"
+#include "activation/helper_client.h"
 #include "activation/switch_turn.h"
 #include "common/messages.h"
+#include "common/run_state.h"
+#include "common/text_utils.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
 #include "ui/page_table.h"
@@ -18,16 +21,56 @@ static const char DllInUseMessage[] =
     "Please exit any applications that may be using it\n"
     "or reboot your system and run this program again.";
 
+// A variant file that is not there would otherwise be reported as a DLL in
+// use, and send the user to reboot for nothing.
+[[noreturn]] static void ReportMissingFile(const char *name)
+{
+    char text[MessageTextSize];
+    CopyText(text, sizeof text, "Cannot find the driver file\n");
+    AppendText(text, sizeof text, AppPaths.InstallDir);
+    AppendText(text, sizeof text, name);
+    AppendText(text, sizeof text, "\n\nPlease install Vantrel Kestrune again.");
+    FatalError(text);
+}
+
 // Puts the chosen variant in place, whether or not it changed (a file that
-// already matches is not copied). A DLL that cannot be replaced ends the
-// program before anything of this apply is saved.
+// already matches is not copied). A variant that cannot be put in place
+// ends the program before anything of this apply is saved, with a box that
+// says why: the DLL in use, the variant file missing, or the helper
+// driver's refusal, which it words as its other failures.
 static void ActivateChosenDriver()
 {
-    if (ActivateDriver(Settings.CurrentDriver))
+    ActivationReport report;
+    if (ActivateDriver(Settings.CurrentDriver, &report))
         return;
     // The box waits for the user; other runs need not wait for it too.
     EndSwitchTurn();
-    FatalError(DllInUseMessage);
+    switch (report.Outcome) {
+    case ACTIVATION_FILE_MISSING:
+        ReportMissingFile(report.MissingFile);
+    case ACTIVATION_REDIRECTION_REFUSED:
+        HelperFatal(RedirectionRefusedMessage(report.RedirectionOn));
+    default:
+        FatalError(DllInUseMessage);
+    }
+}
+
+// An apply in which the Settings page was never shown saves, for the
+// values that page owns, what is saved now: another run may have switched
+// since the window loaded its settings, and the window must not save a
+// driver other than the one in place. The device facts saved with them
+// are taken from what is saved too, into display and render.
+static SavedDevices KeepSavedChoice(DeviceRecord *display, DeviceRecord *render)
+{
+    const SettingsRecord shown = Settings;
+    ReloadSettings();
+    const SettingsRecord saved = Settings;
+    Settings = shown;
+    TakeSettingsPageValues(saved);
+    *display = SelectedDisplayRecord();
+    *render = SelectedRenderRecord();
+    LoadSavedDevices(display, render);
+    return {display, render};
 }
 
 void ApplyChanges()
@@ -42,11 +85,16 @@ void ApplyChanges()
         if (page.ReadControls && PageCreated(page))
             page.ReadControls();
     }
+    DeviceRecord display, render;
+    SavedDevices devices = SelectedDevices();
     // The page that chooses the variant has been shown: it is put in place.
     if (SheetState.SettingsPageWindow)
         ActivateChosenDriver();
-    SheetState.SettingsSaved = SaveSettings();
+    else
+        devices = KeepSavedChoice(&display, &render);
+    SheetState.SettingsSaved = SaveSettings(devices) != SAVE_FAILED;
+    EndSwitchTurn();
+    // The box waits for the user, outside the turn.
     if (!SheetState.SettingsSaved)
         ReportSettingsNotSaved();
-    EndSwitchTurn();
 }

@@ -181,6 +181,15 @@ void ReadSettingsPage()
     Settings.D3DGuid = SelectedRenderRecord().Guid;
 }
 
+void TakeSettingsPageValues(const SettingsRecord &saved)
+{
+    Settings.CurrentDriver = saved.CurrentDriver;
+    Settings.Rendering = saved.Rendering;
+    Settings.Adapter = saved.Adapter;
+    Settings.DDGuid = saved.DDGuid;
+    Settings.D3DGuid = saved.D3DGuid;
+}
+
 // After the driver type or the defaults changed: both lists drawn anew,
 // the rendering choice they show read back, and what follows from it.
 static void RedrawDeviceLists(HWND page)
@@ -201,8 +210,9 @@ static void ChangeDriver(HWND page)
     SettingsPageState.DriverReturnPending = 0;
     ReadDriverChoice();
 
-    if (Settings.CurrentDriver != DRIVER_DISABLED) {
-        int listed = EnumerateDisplayDevices() && EnumerateRenderDevices();
+    uint32_t chosen = Settings.CurrentDriver;
+    if (chosen != DRIVER_DISABLED) {
+        int listed = EnumerateDisplayDevices(chosen) && EnumerateRenderDevices(chosen);
         if (!listed && !returning) {
             HWND driverList = Control(IDC_DRIVER_LIST);
             PostMessageA(driverList, CB_SETCURSEL, (WPARAM)ListIndexForDriverType(previous), 0);
@@ -219,8 +229,8 @@ static void ChangeDriver(HWND page)
             // variant whose devices are unknown.
             Settings.CurrentDriver = DRIVER_DISABLED;
             SelectInList(IDC_DRIVER_LIST, ListIndexForDriverType(DRIVER_DISABLED));
-            EnumerateDisplayDevices();
-            EnumerateRenderDevices();
+            EnumerateDisplayDevices(DRIVER_DISABLED);
+            EnumerateRenderDevices(DRIVER_DISABLED);
         }
     }
 

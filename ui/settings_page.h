@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+struct SettingsRecord;
+
 struct SettingsPageStateRecord {
     int NoHardwareDevice;     // the last fill met no hardware device
     int NoSoftwareDevice;     // the last fill met no software device
@@ -19,3 +21,9 @@ void UpdateSettingsEnables();
 // Reads the page's three lists and its rendering option into Settings and
 // the catalogue's selections, as an apply saves them.
 void ReadSettingsPage();
+
+// The values the page owns (the driver, the rendering choice, the display
+// device and its adapter, the rendering device) taken from saved, for an
+// apply in which the page was never shown: it saves what is saved now for
+// them, not what the window loaded when it opened.
+void TakeSettingsPageValues(const SettingsRecord &saved);

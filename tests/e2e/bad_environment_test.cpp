@@ -162,18 +162,21 @@ TEST_F(BadHelper, MissingVersionZeroAndEachRequestRefused)
         bool KavelPath;
         const char *Fatal;  // nullptr: the run completes
         DWORD Redirection;
+        DWORD ExitCode;  // of a run that completes: 1 when the redirection is not as asked
     } cases[] = {
-        {"no helper at all", [](StandInConfig &c) { c.Links = 0; }, false, ConnectFailure, 0},
+        {"no helper at all", [](StandInConfig &c) { c.Links = 0; }, false, ConnectFailure, 0, 1},
         {"only \"\\\\.\\OVHELP.VXD\"", [](StandInConfig &c) { c.Links = STANDIN_LINK_OVHELP_VXD; }, false, nullptr,
+         1, 0},
+        {"version 0", [](StandInConfig &c) { c.Version = 0; }, false, CurrentPathFailure, 0, 1},
+        {"the version query fails", [](StandInConfig &c) { c.FailVersionQuery = 1; }, false, CurrentPathFailure, 0,
          1},
-        {"version 0", [](StandInConfig &c) { c.Version = 0; }, false, CurrentPathFailure, 0},
-        {"the version query fails", [](StandInConfig &c) { c.FailVersionQuery = 1; }, false, CurrentPathFailure, 0},
         {"the current directory refused", [](StandInConfig &c) { c.RefuseCurrentDir = 1; }, false,
-         CurrentPathFailure, 0},
-        {"KAVEL_PATH refused", [](StandInConfig &c) { c.RefuseKavelPath = 1; }, true, KavelPathFailure, 0},
-        {"KAVEL_PATH refused, but not set", [](StandInConfig &c) { c.RefuseKavelPath = 1; }, false, nullptr, 1},
-        {"the start request refused", [](StandInConfig &c) { c.RefuseStart = 1; }, false, nullptr, 1},
-        {"the redirection request refused", [](StandInConfig &c) { c.RefuseRedirection = 1; }, false, nullptr, 0},
+         CurrentPathFailure, 0, 1},
+        {"KAVEL_PATH refused", [](StandInConfig &c) { c.RefuseKavelPath = 1; }, true, KavelPathFailure, 0, 1},
+        {"KAVEL_PATH refused, but not set", [](StandInConfig &c) { c.RefuseKavelPath = 1; }, false, nullptr, 1, 0},
+        {"the start request refused", [](StandInConfig &c) { c.RefuseStart = 1; }, false, nullptr, 1, 0},
+        {"the redirection request refused", [](StandInConfig &c) { c.RefuseRedirection = 1; }, false, nullptr, 0,
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Title);
@@ -192,7 +195,7 @@ TEST_F(BadHelper, MissingVersionZeroAndEachRequestRefused)
                        "opengl32.dx9 copied to the product directory, redirection not switched");
         } else {
             ASSERT_TRUE(EndedNormally(run));
-            EXPECT_EQ(0u, run.ExitCode);
+            EXPECT_EQ(c.ExitCode, run.ExitCode);
             EXPECT_TRUE(run.Boxes.empty()) << DescribeBoxes(run.Boxes);
             EXPECT_EQ(3u, AsDword(Setting("CurrentDriver")));
             EXPECT_EQ(c.Redirection, Helper().Report().Redirection) << DescribeCodes(Helper().Codes());

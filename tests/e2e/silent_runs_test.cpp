@@ -148,15 +148,16 @@ TEST_F(SilentRun, AMissingHelperEndsTheRunWithItsFatalBox)
 }
 
 // A machine whose settings key refuses writing under both roots (registry
-// rights hold on the NT family): the switch still happens, and each failed
-// save, the first run's and the switch's, is a box even in a silent run.
+// rights hold on the NT family): the switch still happens, each failed
+// save, the first run's and the switch's, is a box even in a silent run,
+// and the exit code says that the choice was not saved.
 TEST_F(SilentRun, SavesThatFailAreReportedEvenInASilentRun)
 {
     WriteProtectedKeys protectedKeys;
     protectedKeys.Protect(HKEY_LOCAL_MACHINE, SettingsKey);
     protectedKeys.Protect(HKEY_CURRENT_USER, SettingsKey);
     ChildRun run = Run("winxp", "-dx9");
-    EXPECT_EQ(0u, run.ExitCode);
+    EXPECT_EQ(1u, run.ExitCode);
     ASSERT_EQ(2u, run.Boxes.size());
     for (const ScreenBox &box : run.Boxes) {
         EXPECT_EQ("Kestrune Configuration", box.Caption);

@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DeviceCatalogue.DisplayListDriver = -1;
     memset(DeviceCatalogue.DisplayDevices, 0x5A, sizeof DeviceCatalogue.DisplayDevices);
     DeviceCatalogue.DisplayCount = 99;
-    int listed = EnumerateDisplayDevices();
+    int listed = EnumerateDisplayDevices(Settings.CurrentDriver);
 
     // The model: which devices are listed, with which plain names.
     std::vector<std::string> names;

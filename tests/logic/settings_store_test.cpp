@@ -162,37 +162,48 @@ TEST_P(SettingsWalk, AMachineSettingIsReadFromTheMachinesKeyAlone)
     EXPECT_EQ(0u, Settings.CurrentDriver);
 }
 
+// Where a save goes: the machine's key, with the user's copy written too
+// where the user has one (a load reads it first); the user's key alone
+// when the machine's cannot be created, which the outcome tells apart.
 TEST_P(SettingsWalk, SavesWriteEveryValueToTheMachinesKeyElseTheUsers)
 {
+    const std::vector<std::string> save = Joined(WritesOfASave(), {"close"});
+    const std::vector<std::string> noCopy = {"open user for updating: refused", "open user for reading: refused"};
     struct Case {
         const char *Title;
-        bool MachineRefused, UserRefused;
-        std::vector<std::string> Opens;
-        int Result;
+        bool UserCopy, MachineRefused, UserRefused;
+        std::vector<std::string> Calls;
+        SaveOutcome Outcome;
+        bool InMachine, InUser;  // where the values are afterwards
     } cases[] = {
-        {"both writable", false, false, {"open machine for writing"}, 1},
-        {"the machine's key refused", true, false, {"open machine for writing: refused", "open user for writing"}, 1},
-        {"both refused",
-         true,
-         true,
-         {"open machine for writing: refused", "open user for writing: refused"},
-         0},
+        {"both writable, no user's copy", false, false, false,
+         Joined(Joined({"open machine for writing"}, save), noCopy), SAVED_FOR_MACHINE, true, false},
+        {"a user's copy", true, false, false,
+         Joined(Joined(Joined({"open machine for writing"}, save), {"open user for updating"}), save),
+         SAVED_FOR_MACHINE, true, true},
+        {"a user's copy that refuses writing", true, false, true,
+         Joined(Joined({"open machine for writing"}, save),
+                {"open user for updating: refused", "open user for reading", "close"}),
+         SAVE_FAILED, true, false},
+        {"the machine's key refused", false, true, false,
+         Joined({"open machine for writing: refused", "open user for writing"}, save), SAVED_FOR_USER, false, true},
+        {"both refused", false, true, true, {"open machine for writing: refused", "open user for writing: refused"},
+         SAVE_FAILED, false, false},
     };
     for (const Case &c : cases) {
         TearDown();
         SetUp();
         SelectSavedDevices();
+        if (c.UserCopy)
+            Backend().Put(STORE_USER, "Logging", Dword(2));
         if (c.MachineRefused)
             Backend().Refuse(STORE_MACHINE);
         if (c.UserRefused)
             Backend().Refuse(STORE_USER);
-        EXPECT_EQ(c.Result, SaveSettingsTo(Store())) << c.Title;
-        std::vector<std::string> calls = c.Opens;
-        if (c.Result)
-            calls = Joined(Joined(c.Opens, WritesOfASave()), {"close"});
-        EXPECT_EQ(calls, Recorder().Calls) << c.Title;
-        EXPECT_EQ(c.Result && !c.MachineRefused, Backend().Has(STORE_MACHINE, "Multisample")) << c.Title;
-        EXPECT_EQ(c.Result && c.MachineRefused, Backend().Has(STORE_USER, "Multisample")) << c.Title;
+        EXPECT_EQ(c.Outcome, SaveSettingsTo(Store())) << c.Title;
+        EXPECT_EQ(c.Calls, Recorder().Calls) << c.Title;
+        EXPECT_EQ(c.InMachine, Backend().Has(STORE_MACHINE, "Multisample")) << c.Title;
+        EXPECT_EQ(c.InUser, Backend().Has(STORE_USER, "Multisample")) << c.Title;
     }
 }
 
@@ -202,7 +213,7 @@ TEST_P(SettingsWalk, SavesTakeTheDevicesFactsAndAZeroFirstTime)
     Settings.FirstTime = 1;
     Settings.CurrentDriver = DRIVER_DX9;
     Settings.DDGuid = GUID{};  // a save takes the GUIDs from the selected devices
-    ASSERT_EQ(1, SaveSettingsTo(Store()));
+    ASSERT_EQ(SAVED_FOR_MACHINE, SaveSettingsTo(Store()));
     std::map<std::string, std::string> &written = Recorder().Written;
     EXPECT_EQ(Dword(3), written["CurrentDriver"]);
     EXPECT_EQ(Dword(0), written["FirstTime"]);
@@ -217,7 +228,7 @@ TEST_P(SettingsWalk, SavesTakeTheDevicesFactsAndAZeroFirstTime)
 
 TEST_P(SettingsWalk, SavesWithAnEmptyDisplayListStoreTheEmptyEntry)
 {
-    ASSERT_EQ(1, SaveSettingsTo(Store()));
+    ASSERT_EQ(SAVED_FOR_MACHINE, SaveSettingsTo(Store()));
     EXPECT_EQ(Dword(0), Recorder().Written["Primary"]);
     EXPECT_EQ(std::string(16, '\0'), Recorder().Written["DDGuid"]);
     EXPECT_EQ("", Recorder().Written["DDName"]);
@@ -227,8 +238,10 @@ TEST_P(SettingsWalk, AFailedWriteStillWritesTheRestAndFails)
 {
     SelectSavedDevices();
     Backend().FailWrite("Logging");
-    EXPECT_EQ(0, SaveSettingsTo(Store()));
-    EXPECT_EQ(Joined(Joined({"open machine for writing"}, WritesOfASave()), {"close"}), Recorder().Calls);
+    EXPECT_EQ(SAVE_FAILED, SaveSettingsTo(Store()));
+    EXPECT_EQ(Joined(Joined(Joined({"open machine for writing"}, WritesOfASave()), {"close"}),
+                     {"open user for updating: refused", "open user for reading: refused"}),
+              Recorder().Calls);
     EXPECT_TRUE(Backend().Has(STORE_MACHINE, "Multisample")) << "the values after the failed one are written too";
     EXPECT_FALSE(Backend().Has(STORE_MACHINE, "Logging"));
 }
@@ -243,10 +256,35 @@ TEST_P(SettingsWalk, WhatIsSavedLoadsBackTheSame)
     Settings.D3DGuid = DeviceCatalogue.RenderDevices[0].Guid;
     SettingsRecord saved = Settings;
     saved.FirstTime = 0;
-    ASSERT_EQ(1, SaveSettingsTo(Store()));
+    ASSERT_EQ(SAVED_FOR_MACHINE, SaveSettingsTo(Store()));
     Settings = DefaultSettings;
     EXPECT_EQ(1, LoadSettingsFrom(Store()));
     EXPECT_EQ(0, memcmp(&saved, &Settings, sizeof Settings));
+}
+
+// What a window saves for the devices while its Settings page was never
+// shown: the facts saved now, from the key a load reads, each only when
+// its value is there and of its size; a name as long as the record holds.
+TEST_P(SettingsWalk, SavedDeviceFactsLoadBackIntoRecords)
+{
+    const std::string longest(DeviceNameSize - 1, 'n');
+    Backend().Put(STORE_MACHINE, "DDName", "the machine's");
+    Backend().Put(STORE_USER, "DDName", longest);
+    Backend().Put(STORE_USER, "Primary", Dword(1));
+    Backend().Put(STORE_USER, "DDGuid", GuidBytes(SomeGuid));
+    Backend().Put(STORE_USER, "D3DName", std::string(DeviceNameSize, 'x'));  // no room for its end
+    Backend().Put(STORE_USER, "D3DHardware", std::string("\1\0", 2));
+    DeviceRecord display = {}, render = {};
+    CopyText(render.Name, DeviceNameSize, "kept");
+    render.IsHardware = 7;
+    render.Guid = SomeGuid;
+    ASSERT_EQ(1, LoadSavedDevicesFrom(Store(), &display, &render));
+    EXPECT_EQ(longest, display.Name);
+    EXPECT_EQ(1, display.IsPrimary);
+    EXPECT_TRUE(GuidEqual(SomeGuid, display.Guid));
+    EXPECT_STREQ("kept", render.Name) << "a name too long for the record is not read";
+    EXPECT_EQ(7, render.IsHardware) << "a number of two bytes is not read";
+    EXPECT_TRUE(GuidEqual(SomeGuid, render.Guid)) << "a missing GUID leaves the record's";
 }
 
 static StoreUnderTest *MakeMemoryStore()

@@ -85,7 +85,7 @@ private:
         Key &key = Current->Keys[root];
         if (access == STORE_READ)
             return key.Exists ? &key : nullptr;
-        if (key.Refused)
+        if (key.Refused || (access == STORE_UPDATE && !key.Exists))
             return nullptr;
         key.Exists = true;
         return &key;
@@ -137,8 +137,9 @@ private:
     static void *Open(StoreRoot root, StoreAccess access)
     {
         void *key = Current->inner_.Open(root, access);
-        Current->Calls.push_back(std::string("open ") + (root == STORE_USER ? "user" : "machine") +
-                                 (access == STORE_READ ? " for reading" : " for writing") + (key ? "" : ": refused"));
+        static const char *const Accesses[] = {" for reading", " for writing", " for updating"};
+        Current->Calls.push_back(std::string("open ") + (root == STORE_USER ? "user" : "machine") + Accesses[access] +
+                                 (key ? "" : ": refused"));
         return key;
     }
     static int Read(void *key, const char *name, void *data, size_t *size)

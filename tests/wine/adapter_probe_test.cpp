@@ -191,7 +191,7 @@ TEST_P(AdapterProbe, FailsWithoutLibraryEntryPointOrObject)
 TEST_P(AdapterProbe, DisplayListNamesTheAdaptersAfterThePrimary)
 {
     Machine("count=2 desclen=4");
-    EXPECT_EQ(1, EnumerateDisplayDevices());
+    EXPECT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
     ASSERT_EQ(2, DeviceCatalogue.DisplayCount);
     EXPECT_EQ(Suffixed("DDDD") + " (Primary)", DeviceCatalogue.DisplayDevices[0].Name);
     EXPECT_EQ(Suffixed("DDDD") + " (Secondary)", DeviceCatalogue.DisplayDevices[1].Name);
@@ -207,7 +207,7 @@ TEST_P(AdapterProbe, DisplayListNamesTheAdaptersAfterThePrimary)
 TEST_P(AdapterProbe, DisplayListTakesNoMoreThanEightAdapters)
 {
     Machine("count=9 desclen=3");
-    EXPECT_EQ(1, EnumerateDisplayDevices());
+    EXPECT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
     EXPECT_EQ(MaxDisplayDevices, DeviceCatalogue.DisplayCount);
     EXPECT_EQ(Suffixed("DDD") + " (Multi-Monitor 7)", DeviceCatalogue.DisplayDevices[7].Name);
 }
@@ -216,7 +216,7 @@ TEST_P(AdapterProbe, DisplayListWithNoAdapterFindsNoDriver)
 {
     Machine("count=0");
     BoxRecorder boxes;
-    EXPECT_EQ(0, EnumerateDisplayDevices());
+    EXPECT_EQ(0, EnumerateDisplayDevices(Settings.CurrentDriver));
     ExpectOneDeviceBox(boxes.Calls(), "No DirectDraw drivers found!", "Please check DirectX control panel settings");
     EXPECT_EQ(0, DeviceCatalogue.DisplayCount);
     EXPECT_EQ(1, DeviceCatalogue.DisplayDevices[0].IsPrimary) << "entry 0 is the primary even then";
@@ -227,12 +227,12 @@ TEST_P(AdapterProbe, AFailedProbeAsksForDirectXForBothLists)
     UseLibrary("no_such_d3d.dll");
     {
         BoxCatcher catcher;
-        EXPECT_EQ(0, EnumerateDisplayDevices());
+        EXPECT_EQ(0, EnumerateDisplayDevices(Settings.CurrentDriver));
         ExpectDeviceFailureBox(catcher, "Direct3D initialization failed", GetParam().InstallHint);
         EXPECT_EQ(0, DeviceCatalogue.DisplayCount);
     }
     BoxCatcher catcher;
-    EXPECT_EQ(0, EnumerateRenderDevices()) << "the empty table makes the rendering list probe again";
+    EXPECT_EQ(0, EnumerateRenderDevices(Settings.CurrentDriver)) << "the empty table makes the rendering list probe again";
     ExpectDeviceFailureBox(catcher, "Direct3D initialization failed", GetParam().InstallHint);
     EXPECT_EQ(0, DeviceCatalogue.RenderCount);
 }
@@ -240,10 +240,10 @@ TEST_P(AdapterProbe, AFailedProbeAsksForDirectXForBothLists)
 TEST_P(AdapterProbe, RenderingListOffersHardwareWhenAdapterZeroPassed)
 {
     Machine("count=1");
-    EXPECT_EQ(1, EnumerateDisplayDevices());
+    EXPECT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
     TakeLog();
     DeviceCatalogue.SelectedRender = 1;
-    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     EXPECT_EQ("", TakeLog()) << "the display enumeration's table is reused";
     ASSERT_EQ(2, DeviceCatalogue.RenderCount);
     EXPECT_EQ("Direct3D Hardware Acceleration (HAL Driver)", std::string(DeviceCatalogue.RenderDevices[0].Name));
@@ -261,9 +261,9 @@ TEST_P(AdapterProbe, RenderingListWithoutHardwareHasOnlyTheReferenceDevice)
 {
     // Only adapter 0 decides, whatever the selected display.
     Machine("count=2 pass0= pass1=22");
-    EXPECT_EQ(1, EnumerateDisplayDevices());
+    EXPECT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
     DeviceCatalogue.SelectedDisplay = 1;
-    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     ASSERT_EQ(1, DeviceCatalogue.RenderCount);
     EXPECT_EQ("Direct3D Software Emulation (Reference Driver)", std::string(DeviceCatalogue.RenderDevices[0].Name));
     EXPECT_TRUE(GuidEqual(ReferenceGuid, DeviceCatalogue.RenderDevices[0].Guid));
@@ -274,7 +274,7 @@ TEST_P(AdapterProbe, RenderingListWithoutHardwareHasOnlyTheReferenceDevice)
 TEST_P(AdapterProbe, RenderingListProbesWhenTheTableIsEmpty)
 {
     Machine("count=1");
-    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     EXPECT_EQ(0u, TakeLog().find(GetParam().Created));
     EXPECT_EQ(2, DeviceCatalogue.RenderCount);
 }
@@ -282,12 +282,12 @@ TEST_P(AdapterProbe, RenderingListProbesWhenTheTableIsEmpty)
 TEST_P(AdapterProbe, SecondCallsForTheSameDriverLoadNothing)
 {
     Machine("count=1");
-    EXPECT_EQ(1, EnumerateDisplayDevices());
-    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
+    EXPECT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     TakeLog();
     ClearAdapterTable();  // a rebuild of the rendering list would probe now
-    EXPECT_EQ(1, EnumerateDisplayDevices());
-    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
+    EXPECT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     EXPECT_EQ("", TakeLog());
     EXPECT_EQ(1, DeviceCatalogue.DisplayCount);
     EXPECT_EQ(2, DeviceCatalogue.RenderCount);

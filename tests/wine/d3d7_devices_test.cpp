@@ -38,7 +38,7 @@ protected:
     int Enumerate()
     {
         fake.Install();
-        return EnumerateRenderDevices();
+        return EnumerateRenderDevices(Settings.CurrentDriver);
     }
     std::string Name(int i) const { return DeviceCatalogue.RenderDevices[i].Name; }
 
@@ -159,7 +159,7 @@ TEST_F(D3D7Devices, EachFailureShowsItsMessageAndKeepsWhatItObtained)
         c.Arrange(local);
         local.Install();
         BoxCatcher catcher;
-        EXPECT_EQ(0, EnumerateRenderDevices());
+        EXPECT_EQ(0, EnumerateRenderDevices(Settings.CurrentDriver));
         ExpectDeviceFailureBox(catcher, c.Message, c.Hint);
         EXPECT_EQ(c.DirectDrawHeld, DeviceCatalogue.DirectDrawInterface != nullptr);
         EXPECT_EQ(c.Direct3DHeld, DeviceCatalogue.Direct3DInterface != nullptr);

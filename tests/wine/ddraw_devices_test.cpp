@@ -23,7 +23,7 @@ protected:
     int Enumerate()
     {
         fake.Install();
-        return EnumerateDisplayDevices();
+        return EnumerateDisplayDevices(Settings.CurrentDriver);
     }
     std::string Name(int i) const { return DeviceCatalogue.DisplayDevices[i].Name; }
 
@@ -142,7 +142,7 @@ TEST_F(DDrawDevices, EachFailureShowsItsMessage)
         c.Arrange(local);
         local.Install();
         BoxCatcher catcher;
-        EXPECT_EQ(0, EnumerateDisplayDevices());
+        EXPECT_EQ(0, EnumerateDisplayDevices(Settings.CurrentDriver));
         ExpectDeviceFailureBox(catcher, c.Message, "Please check DirectX control panel settings");
         EXPECT_EQ(c.Count, DeviceCatalogue.DisplayCount);
         EXPECT_EQ(c.FirstName, Name(0)) << "names stay plain after a failure";

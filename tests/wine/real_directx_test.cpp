@@ -46,7 +46,7 @@ TEST_F(RealDirectX, DirectX7ListsBothDisplayDevicesAndThreeRenderingDevices)
 {
     BoxRecorder boxes;
     Settings.CurrentDriver = DRIVER_DX7;
-    ASSERT_EQ(1, EnumerateDisplayDevices());
+    ASSERT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
     ASSERT_EQ(2, DeviceCatalogue.DisplayCount);
     EXPECT_EQ(std::string(WineCard) + " (Primary)", DeviceCatalogue.DisplayDevices[0].Name);
     EXPECT_EQ(std::string(WineCard) + " (Secondary)", DeviceCatalogue.DisplayDevices[1].Name);
@@ -56,7 +56,7 @@ TEST_F(RealDirectX, DirectX7ListsBothDisplayDevicesAndThreeRenderingDevices)
     EXPECT_FALSE(GuidEqual(GUID{}, DeviceCatalogue.DisplayDevices[1].Guid));
     EXPECT_EQ(0, DeviceCatalogue.DisplayDevices[0].LacksFeatures + DeviceCatalogue.DisplayDevices[1].LacksFeatures) << "not a limited chip";
 
-    ASSERT_EQ(1, EnumerateRenderDevices());
+    ASSERT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     ASSERT_EQ(3, DeviceCatalogue.RenderCount);
     const char *names[] = {"WINE Direct3D7 Hardware Transform and Lighting acceleration using WineD3D",
                            "WINE Direct3D7 Hardware acceleration using WineD3D",
@@ -78,9 +78,9 @@ TEST_F(RealDirectX, DirectX7OpensTheSecondaryDisplayByItsGuid)
 {
     BoxRecorder boxes;
     Settings.CurrentDriver = DRIVER_DX7;
-    ASSERT_EQ(1, EnumerateDisplayDevices());
+    ASSERT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
     DeviceCatalogue.SelectedDisplay = 1;
-    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     EXPECT_EQ(3, DeviceCatalogue.RenderCount);
     ExpectNoBox(boxes.Calls());
 }
@@ -96,7 +96,7 @@ TEST_F(RealDirectX, Direct3D8And9ListTheAdapterAndBothPseudoDevices)
         SCOPED_TRACE(v.Suffix);
         BoxRecorder boxes;
         Settings.CurrentDriver = v.Driver;
-        ASSERT_EQ(1, EnumerateDisplayDevices());
+        ASSERT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
         ASSERT_EQ(1, DeviceCatalogue.DisplayCount);
         EXPECT_EQ(std::string(WineCard) + v.Suffix, DeviceCatalogue.DisplayDevices[0].Name) << "one adapter: no display suffix";
         EXPECT_EQ(1, DeviceCatalogue.DisplayDevices[0].IsPrimary);
@@ -104,7 +104,7 @@ TEST_F(RealDirectX, Direct3D8And9ListTheAdapterAndBothPseudoDevices)
         EXPECT_EQ(1, AdapterIsHardware(0)) << "the HAL runs windowed in one of the probed formats";
         EXPECT_EQ(nullptr, GetModuleHandleA(v.Library)) << "the run-time is freed after the probe";
 
-        ASSERT_EQ(1, EnumerateRenderDevices());
+        ASSERT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
         ASSERT_EQ(2, DeviceCatalogue.RenderCount);
         EXPECT_EQ("Direct3D Hardware Acceleration (HAL Driver)", std::string(DeviceCatalogue.RenderDevices[0].Name));
         EXPECT_TRUE(GuidEqual(TnLHalGuid, DeviceCatalogue.RenderDevices[0].Guid));
@@ -120,8 +120,8 @@ TEST_F(RealDirectX, AFirstRunAndAChangeOfVariantSelectTheHardwareDevice)
     // page's change to DirectX 7.
     BoxRecorder boxes;
     ASSERT_EQ((uint32_t)DRIVER_DX8, Settings.CurrentDriver);
-    EXPECT_EQ(1, EnumerateDisplayDevices());
-    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
+    EXPECT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     EXPECT_EQ(0, ResolveSavedSelection()) << "nothing saved yet";
     ResetDeviceSelection(DRIVER_DX8);
     EXPECT_EQ(0, DeviceCatalogue.SelectedRender);
@@ -145,14 +145,14 @@ TEST_F(RealDirectXOnWin98, DirectX7AndDirect3D9ListTheSameDevices)
 {
     BoxRecorder boxes;
     Settings.CurrentDriver = DRIVER_DX7;
-    EXPECT_EQ(1, EnumerateDisplayDevices());
-    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
+    EXPECT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     EXPECT_EQ(2, DeviceCatalogue.DisplayCount);
     EXPECT_EQ(std::string(WineCard) + " (Primary)", DeviceCatalogue.DisplayDevices[0].Name);
     EXPECT_EQ(3, DeviceCatalogue.RenderCount);
     Settings.CurrentDriver = DRIVER_DX9;
-    EXPECT_EQ(1, EnumerateDisplayDevices());
-    EXPECT_EQ(1, EnumerateRenderDevices());
+    EXPECT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
+    EXPECT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     EXPECT_EQ(std::string(WineCard) + " (DX9) ", DeviceCatalogue.DisplayDevices[0].Name);
     EXPECT_EQ(2, DeviceCatalogue.RenderCount);
     ExpectNoBox(boxes.Calls());

@@ -168,7 +168,7 @@ TEST_F(SettingsSave, WritesTheTwentySixValuesInOrderWithTheirTypesAndSizes)
     SelectSavedDevices();
     Settings.FirstTime = 1;
     BoxCatcher boxes;
-    EXPECT_EQ(1, SaveSettings());
+    EXPECT_EQ(SAVED_FOR_MACHINE, SaveSettings());
     EXPECT_TRUE(boxes.Calls().empty());
 
     ASSERT_EQ(ExpectedValueCount + 1, Writes.size());
@@ -227,7 +227,7 @@ TEST_F(SettingsSaveRefused, WithoutMachineAccessTheUserKeyIsWrittenAndNoDriverRe
     registry()->DenyWrites(HKEY_LOCAL_MACHINE, Key);
     registry()->DenyWrites(HKEY_LOCAL_MACHINE, NTDrivers);
     BoxCatcher boxes;
-    EXPECT_EQ(1, SaveSettings());
+    EXPECT_EQ(SAVED_FOR_USER, SaveSettings()) << "the machine's key, which every reader reads, not written";
     EXPECT_TRUE(boxes.Calls().empty());
     EXPECT_EQ(DefaultSettings.CurrentDriver, AsDword(ReadValue(HKEY_CURRENT_USER, Key, "CurrentDriver")));
     EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, Key, "CurrentDriver").Exists);
@@ -240,7 +240,7 @@ TEST_F(SettingsSaveRefused, WithNeitherRootNothingIsWrittenButTheRegistrationIsT
     registry()->DenyWrites(HKEY_LOCAL_MACHINE, Key);
     registry()->DenyWrites(HKEY_CURRENT_USER, Key);
     BoxCatcher boxes;
-    EXPECT_EQ(0, SaveSettings());
+    EXPECT_EQ(SAVE_FAILED, SaveSettings());
     ASSERT_EQ(1u, Writes.size());
     EXPECT_EQ("Kestrune", Writes[0].Name);
     EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, NTDrivers, "Kestrune").Exists);

@@ -296,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(Variants, DriverChangeOnWin98,
 TEST_F(SettingsPageOnWin98, DisableAfterDx7StoresTheHardwareDevice)
 {
     ASSERT_EQ(DRIVER_DX8, Settings.CurrentDriver);
-    ASSERT_EQ(1, EnumerateDisplayDevices());
-    ASSERT_EQ(1, EnumerateRenderDevices());
+    ASSERT_EQ(1, EnumerateDisplayDevices(Settings.CurrentDriver));
+    ASSERT_EQ(1, EnumerateRenderDevices(Settings.CurrentDriver));
     ResetDeviceSelection(DRIVER_DX8);
     SheetState.DriverEnabled = 1;
     OpenPage([](SheetDriver &sheet) {
