@@ -11,7 +11,8 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 
-RegistryWriteFunction WriteRegistryValue = RegSetValueExA;
+const RegistryWriteFunction PlatformRegistryWrite = RegSetValueExA;
+RegistryWriteFunction WriteRegistryValue = PlatformRegistryWrite;
 
 static const char OpenGLDriversPrefix[] = "Software\\Microsoft\\";
 static const char OpenGLDriversNT[] = "Windows NT\\CurrentVersion\\OpenGLDrivers";

@@ -43,4 +43,5 @@ int LoadMachineSetting(const char *valueName);
 // stores a REG_SZ with a terminator whatever size it is given) and to make
 // one write fail, which Wine cannot be made to do on demand.
 typedef LONG(WINAPI *RegistryWriteFunction)(HKEY, LPCSTR, DWORD, DWORD, const BYTE *, DWORD);
+extern const RegistryWriteFunction PlatformRegistryWrite;  // RegSetValueExA
 extern RegistryWriteFunction WriteRegistryValue;

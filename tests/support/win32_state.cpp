@@ -23,7 +23,6 @@
 
 // The seams' real calls, as values a reset can copy.
 static const MessageBoxFunction RealMessageBox = MessageBoxA;
-static const RegistryWriteFunction RealRegistryWrite = RegSetValueExA;
 static const char *const RealD3D8Library = D3D8Library;
 static const char *const RealD3D9Library = D3D9Library;
 static const HWND NoWindow = nullptr;
@@ -34,7 +33,7 @@ static const StartValue Win32StartValues[] = {
     StartValueOf(InstanceWindow, NoWindow),
     StartValueOf(ResourceModule, NoModule),
     StartValueOf(ShowMessageBox, RealMessageBox),
-    StartValueOf(WriteRegistryValue, RealRegistryWrite),
+    StartValueOf(WriteRegistryValue, PlatformRegistryWrite),
     StartValueOf(FileIo, PlatformFileIo),
     StartValueOf(FileSteps, Kernel32FileSteps),
     StartValueOf(HelperClient, InitialHelperClient),
