@@ -1,6 +1,6 @@
 // Interactive runs of Kestrune.exe: the window, and the ways a run ends
 // before it.
-#include "e2e/e2e_support.h"
+#include "e2e/bad_input_support.h"
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -286,4 +286,22 @@ TEST_F(InteractiveRun, ALaterRunWhoseDevicesCannotBeListedDisablesTheProduct)
     EXPECT_EQ(3, driverShown) << "the Disable entry";
     EXPECT_EQ(0u, AsDword(Setting("CurrentDriver")));
     EXPECT_EQ(FileContent("opengl32.ms"), ActiveDll("win98"));
+}
+
+// A first start whose DirectX 8 devices cannot be listed says so once: the
+// listing is not made again in the run's turn, and the first run's DirectX
+// 8 is still put in place and saved.
+TEST_F(InteractiveRun, AFirstRunWhoseDirectX8CannotBeListedSaysSoOnce)
+{
+    bool sawSheet = false;
+    KestruneRun run;
+    run.DisabledDlls = {"d3d8"};
+    run.WhileRunning = CancelTheWindow(&sawSheet);
+    ChildRun result = Run(run);
+    EXPECT_TRUE(sawSheet);
+    EXPECT_EQ(0u, result.ExitCode);
+    ASSERT_EQ(1u, result.Boxes.size()) << DescribeBoxes(result.Boxes);
+    EXPECT_EQ("Direct3D initialization failed\n\nPlease install DirectX 8.0 or later", result.Boxes[0].Text);
+    EXPECT_EQ(2u, AsDword(Setting("CurrentDriver")));
+    EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll("winxp"));
 }
