@@ -276,6 +276,26 @@ std::vector<ChildRun> EndToEndTest::RunAtOnce(const std::string &version, const 
     return results;
 }
 
+std::vector<ChildRun> EndToEndTest::RunStaggered(const std::vector<KestruneRun> &runs, DWORD spacingMs)
+{
+    std::vector<std::string> overrides(runs.size());
+    std::vector<std::string> programs(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+        programs[i] = PrepareProgram(runs[i], &overrides[i]);
+    std::vector<ChildRun> results(runs.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (i > 0 && spacingMs > 0)
+            Sleep(spacingMs);
+        threads.emplace_back([&, i] { results[i] = RunPrepared(programs[i], runs[i]); });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::string &each : overrides)
+        RemoveOverrides(each);
+    return results;
+}
+
 ChildRun EndToEndTest::Run(const std::string &version, const std::string &arguments)
 {
     KestruneRun run;

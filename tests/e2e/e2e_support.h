@@ -55,6 +55,9 @@ protected:
     // Starts one run of the built program for each of the arguments, all
     // at once, on the given Windows version, and waits until all ended.
     std::vector<ChildRun> RunAtOnce(const std::string &version, const std::vector<std::string> &arguments);
+    // Starts each run spacingMs after the one before it, each watched from
+    // a thread of its own, and waits until all ended.
+    std::vector<ChildRun> RunStaggered(const std::vector<KestruneRun> &runs, DWORD spacingMs);
 
     // The content of each driver file of the demo installation.
     static std::string FileContent(const char *name);

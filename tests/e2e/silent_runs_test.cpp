@@ -167,6 +167,36 @@ TEST_F(SilentRun, SavesThatFailAreReportedEvenInASilentRun)
     EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
 }
 
+// The machine's key refuses writing, the user's does not: the save falls
+// back to the user's key, where "-filter" and other users do not look, and
+// the switch ends with 1 without a box. Once the machine's key can be
+// written again, a "-dx7" writes both keys, so that the older copy in the
+// user's key, which loads read first, does not put DirectX 9 back when a
+// window is opened and cancelled.
+TEST_F(SilentRun, AFallBackToTheUsersKeyEndsWithOneAndDoesNotUndoALaterSwitch)
+{
+    StartFromAFirstRun("winxp", "-dx8");
+    {
+        WriteProtectedKeys protectedKeys;
+        protectedKeys.Protect(HKEY_LOCAL_MACHINE, SettingsKey);
+        ChildRun run = Run("winxp", "-dx9");
+        EXPECT_EQ(1u, run.ExitCode);
+        EXPECT_TRUE(run.Boxes.empty());
+        EXPECT_EQ(3u, AsDword(ReadValue(HKEY_CURRENT_USER, SettingsKey, "CurrentDriver")));
+        EXPECT_EQ(2u, AsDword(ReadValue(HKEY_LOCAL_MACHINE, SettingsKey, "CurrentDriver")));
+    }
+    EXPECT_EQ(0u, Run("winxp", "-dx7").ExitCode);
+    bool sawSheet = false;
+    KestruneRun window;
+    window.WhileRunning = CancelTheWindow(&sawSheet);
+    EXPECT_EQ(0u, Run(window).ExitCode);
+    EXPECT_TRUE(sawSheet);
+    EXPECT_EQ(FileContent("opengl32.dx7"), ActiveDll("winxp"));
+    EXPECT_EQ(1u, Helper().Report().Redirection);
+    EXPECT_EQ(1u, AsDword(ReadValue(HKEY_LOCAL_MACHINE, SettingsKey, "CurrentDriver")));
+    EXPECT_EQ(1u, AsDword(ReadValue(HKEY_CURRENT_USER, SettingsKey, "CurrentDriver")));
+}
+
 using FilterRun = EndToEndTest;
 
 TEST_F(FilterRun, RestoresTheRedirectionFromTheMachineKey)

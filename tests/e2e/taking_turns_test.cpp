@@ -9,6 +9,7 @@
 #include <prsht.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -567,4 +568,158 @@ TEST_F(TakingTurns, ARunOvertakenAgainAndAgainListsThreeTimesAtMost)
     EXPECT_EQ(0, seen.Driver) << "the DirectX 7 entry";
     EXPECT_EQ(1u, AsDword(Setting("CurrentDriver")));
     EXPECT_EQ(FileContent("opengl32.dx7"), ActiveDll("win98"));
+}
+
+namespace {
+
+// How many times the helper's device was opened since it was configured:
+// each run that reaches the helper opens it once.
+int HelperOpens(HelperStandIn &helper)
+{
+    StandInReport report = helper.Report();
+    int opens = 0;
+    for (uint32_t i = 0; i < report.Count && i < StandInMaxEntries; ++i)
+        opens += report.Entries[i].Code == STANDIN_OPEN;
+    return opens;
+}
+
+struct TwoStarts {
+    const char *Version;
+    DWORD SpacingMs;  // between the two starts
+    int Rounds;
+};
+void PrintTo(const TwoStarts &c, std::ostream *out)
+{
+    *out << c.Version << ", " << c.SpacingMs << " ms apart";
+}
+
+}  // namespace
+
+// Two interactive starts close together, as a double-click does or a
+// "-load" run that wakes as the user starts the program: one opens the
+// window, the other hands over to it, ends with 0 and writes nothing. The
+// product is disabled on the machine, so that no start lists devices: a
+// start then reaches its window soonest after its check for another. Each
+// window stays open until the other start has ended.
+class TwoInteractiveStarts : public TakingTurns, public ::testing::WithParamInterface<TwoStarts> {};
+
+TEST_P(TwoInteractiveStarts, OpenOneWindow)
+{
+    const TwoStarts &c = GetParam();
+    StartFromAFirstRun(c.Version, "-default");
+    MachineState before = Snapshot(c.Version);
+    for (int round = 1; round <= c.Rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Helper().Configure(HelperStandIn::Defaults());
+        std::atomic<int> windows{0};
+        HANDLE processes[2] = {};
+        HANDLE started[2] = {CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+        std::vector<KestruneRun> runs(2);
+        for (int i = 0; i < 2; ++i) {
+            runs[i].Version = c.Version;
+            runs[i].WhileRunning = [&, i](DWORD processId) {
+                processes[i] = OpenProcess(SYNCHRONIZE, FALSE, processId);
+                SetEvent(started[i]);
+                HWND sheet = nullptr;
+                while (!sheet && WaitForSingleObject(processes[i], 0) == WAIT_TIMEOUT)
+                    sheet = WaitForWindow(processId, "Vantrel Kestrune Configuration", 0);
+                if (!sheet)
+                    return;
+                ++windows;
+                WaitForSingleObject(started[1 - i], 10000);
+                WaitForSingleObject(processes[1 - i], 10000);
+                CancelSheet(sheet);
+            };
+        }
+        std::vector<ChildRun> results = RunStaggered(runs, c.SpacingMs);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(0u, results[i].ExitCode) << "start " << i + 1;
+            EXPECT_TRUE(results[i].Boxes.empty()) << "start " << i + 1 << ": " << DescribeBoxes(results[i].Boxes);
+            CloseHandle(processes[i]);
+            CloseHandle(started[i]);
+        }
+        EXPECT_EQ(1, windows.load()) << "windows opened";
+        if (c.Version != std::string("win98"))
+            EXPECT_EQ(1, HelperOpens(Helper())) << "only the window's start reached the helper";
+        MachineState after = Snapshot(c.Version);
+        EXPECT_EQ("", Differences(before.Values, after.Values)) << "nothing saved";
+        EXPECT_EQ(before.Dll, after.Dll);
+        if (HasFailure())
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TakingTurns, TwoInteractiveStarts,
+                         ::testing::Values(TwoStarts{"win98", 0, 20}, TwoStarts{"win98", 50, 5},
+                                           TwoStarts{"win98", 100, 5}, TwoStarts{"winxp", 0, 20},
+                                           TwoStarts{"winxp", 50, 5}, TwoStarts{"winxp", 100, 5}),
+                         [](const ::testing::TestParamInfo<TwoStarts> &info) {
+                             return std::string(info.param.Version) + "_" + std::to_string(info.param.SpacingMs) +
+                                    "ms";
+                         });
+
+// A start that ends on a fatal box before its window (here: a copy of the
+// program under another name, which cannot find its resources) is no
+// instance to hand over to: a plain start made while that box waits for
+// its reader opens its own window, as it would alone. It does not wait for
+// the box either, which would make it wait for a person.
+TEST_F(TakingTurns, AStartOnAFatalBoxIsNoInstanceToHandOverTo)
+{
+    SaveAFirstRun("winxp", "-default");
+    std::string renamed = std::string(InstallDirectory) + "KestruneConfig.exe";
+    ASSERT_TRUE(CopyFileA(BuiltKestrune().c_str(), renamed.c_str(), FALSE));
+    std::string line = "\"" + renamed + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION fatal = {};
+    ASSERT_TRUE(CreateProcessA(renamed.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, InstallDirectory,
+                               &startup, &fatal));
+    HWND box = WaitForWindow(fatal.dwProcessId, "Kestrune Configuration");
+    EXPECT_NE(nullptr, box) << "the renamed copy's box";
+
+    bool sawSheet = false;
+    KestruneRun run;
+    run.WhileRunning = CancelTheWindow(&sawSheet);
+    ChildRun result = Run(run);
+    EXPECT_TRUE(sawSheet) << "the plain start's own window";
+    EXPECT_EQ(0u, result.ExitCode);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(fatal.hProcess, 0)) << "the box waited all along";
+
+    if (box)
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(fatal.hProcess, 10000));
+    DWORD exitCode = 0;
+    GetExitCodeProcess(fatal.hProcess, &exitCode);
+    EXPECT_EQ(1u, exitCode);
+    if (WaitForSingleObject(fatal.hProcess, 0) == WAIT_TIMEOUT)
+        TerminateProcess(fatal.hProcess, 1);
+    CloseHandle(fatal.hProcess);
+    CloseHandle(fatal.hThread);
+}
+
+// "-default" and "-filter" started close together, as a script's switch
+// and a start of Windows: the filter reads the saved choice in its turn,
+// never half-way through the switch's, and the redirection it leaves is
+// the one the saved choice names.
+TEST_F(TakingTurns, DefaultAndFilterCloseTogetherAgree)
+{
+    StartFromAFirstRun("winxp", "-dx9");
+    MachineState configured = Snapshot("winxp");
+    const int Rounds = 50;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        Restore(configured, "winxp");
+        Helper().Configure(HelperStandIn::Defaults());
+        ASSERT_EQ(0u, Run("winxp", "-filter").ExitCode) << "the redirection on, as the DirectX 9 choice says";
+        std::vector<KestruneRun> runs(2);
+        runs[0].Arguments = "-default";
+        runs[1].Arguments = "-filter";
+        std::vector<ChildRun> results = RunStaggered(runs, (DWORD)(round * 150 / (Rounds - 1)));
+        EXPECT_EQ(0u, results[0].ExitCode) << "-default";
+        EXPECT_EQ(0u, results[1].ExitCode) << "-filter";
+        EXPECT_EQ(0u, AsDword(Setting("CurrentDriver")));
+        EXPECT_EQ(0u, Helper().Report().Redirection) << "the redirection the saved choice names";
+        if (HasFailure())
+            break;
+    }
 }
