@@ -7,9 +7,9 @@
 #include "common/run_state.h"
 #include "common/text_utils.h"
 
-// FindActCtxSectionStringA came with Windows XP: the program looks it up,
-// with the XP layout of the record it fills, which the Windows 95 headers
-// the program builds with leave alone.
+// FindActCtxSectionStringA came with Windows XP, so the program looks it up
+// instead of importing it. The record it fills is passed in its XP size,
+// which later versions take as well.
 typedef BOOL(WINAPI *FindSectionStringFunction)(DWORD, const GUID *, ULONG, LPCSTR, ACTCTX_SECTION_KEYED_DATA_2600 *);
 
 // Whether the activation context in force (the manifest's) redirects the
