@@ -7,7 +7,9 @@
 # toolchain's own import libraries export. The delay-load helper itself
 # (__delayLoadHelper2, in libmingwex) uses only LoadLibraryA, GetProcAddress,
 # FreeLibrary, LocalAlloc, LocalFree, GetLastError and RaiseException, all
-# of which Windows 95 has.
+# of which Windows 95 has. Its hook (__pfnDliNotifyHook2, in
+# common/system_library.cpp) has it load the DLLs from the system
+# directory, not by the bare name that would look beside the program first.
 #
 # The program's objects call these functions without dllimport (_USER32_,
 # _COMCTL32_): GNU ld drops the jump stub of an import whose stub symbol is

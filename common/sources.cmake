@@ -7,4 +7,5 @@ list(APPEND KST_PORTABLE_SOURCES
 list(APPEND KST_WIN32_SOURCES
   common/launch.cpp
   common/messages.cpp
-  common/os_kind_win32.cpp)
+  common/os_kind_win32.cpp
+  common/system_library.cpp)

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <string.h>
 
+#include "common/system_library.h"
 #include "devices/adapter_table.h"
 
 struct AdapterProbeParameters {
@@ -32,12 +33,23 @@ int PassesHardwareCheck(Direct3D *direct3D, unsigned i)
     return passed;
 }
 
+// The run-time is the system directory's. A test that points a probe at a
+// run-time of its own names that file by its path, which is loaded as given.
+inline HMODULE LoadRunTime(const char *library)
+{
+    for (const char *c = library; *c; ++c) {
+        if (*c == '\\' || *c == '/' || *c == ':')
+            return LoadLibraryA(library);
+    }
+    return LoadSystemLibrary(library);
+}
+
 template <class Direct3D, class Identifier, class DeviceType, class Format>
 int RunAdapterProbe(const AdapterProbeParameters &parameters)
 {
     ClearAdapterTable();
     // The run-time is loaded only for the probe: nothing of it stays behind.
-    HMODULE library = LoadLibraryA(parameters.Library);
+    HMODULE library = LoadRunTime(parameters.Library);
     if (library == nullptr)
         return 0;
     typedef Direct3D *(WINAPI * CreateFunction)(UINT);

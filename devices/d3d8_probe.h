@@ -6,8 +6,9 @@
 // shows no message; its callers do.
 int ProbeD3D8Adapters();
 
-// The library the probe loads.
+// The library the probe loads, from the system directory.
 inline constexpr char D3D8Library[] = "D3D8.DLL";
 
-// For tests: D3D8Library, unless a test pointed it at a library of its own.
+// For tests: D3D8Library, unless a test pointed it at a library of its
+// own by that file's path (a bare name is always the system directory's).
 extern const char *D3D8LibraryName;

@@ -2,6 +2,8 @@
 // of the interfaces asked of it.
 #include "devices/ddraw_entry.h"
 
+#include "common/system_library.h"
+
 extern "C" const GUID IID_IDirectDraw7 = {
     0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
 extern "C" const GUID IID_IDirect3D7 = {
@@ -19,7 +21,7 @@ static Function Export(HMODULE module, const char *name)
 const char *LoadDDrawEntryPoints()
 {
     DDrawEntryPointsRecord &ddraw = DDrawEntryPoints;
-    ddraw.DDrawModule = LoadLibraryA("DDRAW.DLL");
+    ddraw.DDrawModule = LoadSystemLibrary("DDRAW.DLL");
     if (!ddraw.DDrawModule)
         return "Cannot load DDRAW.DLL";
     // DirectDrawCreate is never called, but a library without it is refused.

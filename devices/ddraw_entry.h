@@ -27,7 +27,7 @@ extern "C" const GUID IID_IDirect3D7;
 inline constexpr DDrawEntryPointsRecord InitialDDrawEntryPoints = {};
 extern DDrawEntryPointsRecord DDrawEntryPoints;
 
-// Loads "DDRAW.DLL" and resolves the entry points in order, stopping at the
+// Loads "DDRAW.DLL" from the system directory and resolves the entry points in order, stopping at the
 // first of the three required ones that is missing. Returns null when the
 // library is usable, else the message that names what is missing (the
 // library is then left loaded for FreeDDrawEntryPoints to free).

@@ -9,7 +9,7 @@
 // the single-instance check made again (as a run does once it has its
 // turn), the listing of the destination's directory for leftovers, the
 // comparison of the two DLL files in the program's pieces (they are
-// equal), and the save: 26 values and the driver registration, each key
+// equal), and the save: every value and the driver registration, each key
 // flushed (to keys of its own, so that it never changes what the program
 // reads). With PHASES it appends one line to that file: the microseconds
 // from the start of main to the end of each of those eight steps, which

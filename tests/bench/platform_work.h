@@ -81,7 +81,7 @@ static HWND CreateInstanceWindow(HINSTANCE instance)
 }
 
 // The reads of a start-up: "InstallLocation" from the machine's key, then
-// the user's key (which does not exist) and the 22 values from the
+// the user's key (which does not exist) and the values read back from the
 // machine's key.
 static void ReadSettings()
 {

@@ -1,5 +1,5 @@
 // Settings as a damaged or hand-edited registry can hold them: each of the
-// 22 values read back with the wrong type and with the wrong size,
+// values read back with the wrong type and with the wrong size,
 // "InstallLocation" without its terminator or too long, and driver types
 // out of range. Every run ends as documented, and what it stores shows what
 // the program made of the value.

@@ -26,6 +26,24 @@ static std::string WindowsDir()
     return std::string(path) + "\\";
 }
 
+SystemDllInPlace::SystemDllInPlace(const std::string &name, const std::string &replacement)
+{
+    char directory[MAX_PATH];
+    GetSystemDirectoryA(directory, sizeof directory);
+    path_ = std::string(directory) + "\\" + name;
+    aside_ = path_ + ".kst-aside";
+    movedAside_ = MoveFileA(path_.c_str(), aside_.c_str()) != 0;
+    placed_ = movedAside_ && CopyFileA(replacement.c_str(), path_.c_str(), TRUE) != 0;
+}
+
+SystemDllInPlace::~SystemDllInPlace()
+{
+    if (placed_)
+        DeleteFileA(path_.c_str());
+    if (movedAside_)
+        MoveFileA(aside_.c_str(), path_.c_str());
+}
+
 std::string BuiltKestrune()
 {
     // KST_KESTRUNE names another build of the program to run instead (the
@@ -218,7 +236,7 @@ static std::string PrepareProgram(const KestruneRun &run, std::string *overrides
     for (const std::string &dll : run.DisabledDlls)
         WriteString(HKEY_CURRENT_USER, overrides->c_str(), dll.c_str(), "");
     for (const std::string &dll : run.NativeDlls)
-        WriteString(HKEY_CURRENT_USER, overrides->c_str(), dll.c_str(), "native");
+        WriteString(HKEY_CURRENT_USER, overrides->c_str(), dll.c_str(), "native,builtin");
     return full;
 }
 

@@ -34,8 +34,10 @@ struct KestruneRun {
     // WINEDLLOVERRIDES only from the environment a program is started with
     // from outside Wine, so the per-program registry setting is used.
     std::vector<std::string> DisabledDlls;
-    // System DLLs for which a DLL of the same name beside the program is
-    // loaded instead of Wine's ("ddraw"), set the same way.
+    // System DLLs for which Wine takes a DLL of the tests' own of that name
+    // before its own ("ddraw"; native, then builtin), set the same way:
+    // the file a SystemDllInPlace put in the system directory, or a
+    // stand-in beside the program that the program must pass over.
     std::vector<std::string> NativeDlls;
     DWORD TimeoutMs = 60000;
     // Called once the process has started, with its id: may drive its
@@ -84,6 +86,25 @@ protected:
 
 private:
     HelperStandIn *helper_ = nullptr;
+};
+
+// A DLL of the tests' own in the system directory under a system DLL's
+// name, for as long as this lives: the program loads its system DLLs from
+// there only. The system's file is moved aside, which keeps its bytes and
+// times, and moved back at the end, so that the slot's system directory is
+// the template's again (the slot checks it after every test).
+class SystemDllInPlace {
+public:
+    SystemDllInPlace(const std::string &name, const std::string &replacement);
+    ~SystemDllInPlace();
+    SystemDllInPlace(const SystemDllInPlace &) = delete;
+    SystemDllInPlace &operator=(const SystemDllInPlace &) = delete;
+
+    bool Placed() const { return placed_; }
+
+private:
+    std::string path_, aside_;
+    bool movedAside_ = false, placed_ = false;
 };
 
 // The full path of the built Kestrune.exe, or of the one the environment

@@ -155,7 +155,7 @@ TEST_F(InteractiveRun, WithoutDirectDrawTheUserIsToldToInstallDirectX)
 TEST_F(InteractiveRun, ADirectDrawWithoutAnExportIsRefused)
 {
     struct Case {
-        const char *Library;  // beside the tests
+        const char *Library;  // beside the tests, put in the system directory as ddraw.dll
         const char *Message;
     } cases[] = {
         {"ddraw_without_DirectDrawCreate.dll", "Cannot find function 'DirectDrawCreate'"},
@@ -168,17 +168,15 @@ TEST_F(InteractiveRun, ADirectDrawWithoutAnExportIsRefused)
         bool Box;
         int Saved;  // the CurrentDriver saved; -1: none
     } runs[] = {{"", 1, true, -1}, {"-dx7", 1, false, -1}, {"-default", 0, false, 0}};
-    std::string installed = std::string(InstallDirectory) + "Kestrune.exe";
     for (const Case &c : cases) {
+        // The program takes DirectDraw from the system directory only.
+        SystemDllInPlace ddraw("ddraw.dll", TestProgramDir() + c.Library);
+        ASSERT_TRUE(ddraw.Placed()) << c.Library;
         for (const RunCase &r : runs) {
             SCOPED_TRACE(std::string(c.Library) + ", \"" + r.Arguments + "\"");
             TearDown();
             SetUp();
-            ASSERT_TRUE(CopyFileA(BuiltKestrune().c_str(), installed.c_str(), FALSE));
-            ASSERT_TRUE(CopyFileA((TestProgramDir() + c.Library).c_str(),
-                                  (std::string(InstallDirectory) + "ddraw.dll").c_str(), FALSE));
             KestruneRun run;
-            run.Program = installed;
             run.Arguments = r.Arguments;
             run.NativeDlls = {"ddraw"};
             run.TimeoutMs = 20000;  // a refused library ends the run long before

@@ -1,14 +1,13 @@
 // What the settings store makes of the bytes the registry hands back, for
-// any bytes and sizes: the 22 values read into the settings record, and
+// any bytes and sizes: the values read back into the settings record, and
 // "InstallLocation" made into the install directory. Each result must be
 // what a plain model of the rules gives, and nothing is read or written
 // outside the bytes read, the record or the directory buffer.
 //
 // Input: bytes 0-1 the directory buffer's size (1..260); bytes 2-3 the
 // size read of "InstallLocation" (0..599), followed by that many bytes;
-// then any number of value reads, each a byte choosing the value (of the 26
-// a save writes), a
-// byte giving the size read (0..32) and that many bytes. Sizes run short
+// then any number of value reads, each a byte choosing the value (of those
+// a save writes), a byte giving the size read (0..32) and that many bytes. Sizes run short
 // when the input ends.
 #include <stdint.h>
 #include <string.h>
@@ -22,10 +21,12 @@
 
 namespace {
 
-// The record as the model sees it: the 22 fields in reading order, twenty
-// of 4 bytes and then the two GUIDs of 16, each read from the value of its
-// name. The other four values a save writes are never read back.
-static_assert(sizeof(SettingsRecord) == ExpectedRecordSize, "the record is the 22 fields with no gaps");
+// The record as the model sees it: the fields of the values read back
+// (ExpectedReadBackCount of them), in reading order, the numbers of 4 bytes
+// and then the GUIDs of 16, each read from the value of its name. The other
+// values a save writes are never read back.
+static_assert(sizeof(SettingsRecord) == ExpectedRecordSize,
+              "the record is the fields of the written-out list's read-back values, with no gaps");
 
 // The model's field of a value: its place among the values read back, or
 // 0 for a value that is not read back.

@@ -60,8 +60,9 @@ constexpr size_t ExpectedSize(const ExpectedValue &value)
     return value.Kind == KIND_NUMBER ? 4 : value.Kind == KIND_GUID ? 16 : 0;
 }
 
-// How many values are read back (22), or the size of the record they fill:
-// their fields and nothing else.
+// How many values are read back, or the size of the record they fill:
+// their fields and nothing else. Counted from the list, so that a value
+// added to it is counted too.
 constexpr size_t ReadBackTotal(bool sizes)
 {
     size_t total = 0;
@@ -96,8 +97,8 @@ inline const ExpectedValue *ExpectedValueNamed(const char *name)
 }
 
 // Where a load leaves a read-back value: the record holds the fields in the
-// order a load reads them (the twenty numbers' 4 bytes, then the two GUIDs'
-// 16), with no gaps.
+// order a load reads them (the numbers' 4 bytes each, then the GUIDs' 16),
+// with no gaps.
 inline size_t ExpectedFieldOffset(int place)
 {
     size_t offset = 0;

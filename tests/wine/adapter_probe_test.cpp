@@ -1,6 +1,6 @@
 // The Direct3D 8/9 adapter probe and the lists built from it, against
 // run-times of our own (fake_d3d8.dll, fake_d3d9.dll) that the probe loads
-// through LoadLibraryA in place of the system's.
+// by their paths in place of the system's.
 #include <windows.h>
 
 #include <string.h>
@@ -186,6 +186,17 @@ TEST_P(AdapterProbe, FailsWithoutLibraryEntryPointOrObject)
         EXPECT_FALSE(LibraryLoaded()) << c.Situation;
     }
     EXPECT_EQ(GetParam().Created, TakeLog()) << "only the object case got as far as the entry point";
+}
+
+// A bare name is the system directory's file: the fake run-time beside this
+// program, where a search by that name would look first, is passed over.
+TEST_P(AdapterProbe, ABareNameIsTakenFromTheSystemDirectoryOnly)
+{
+    *GetParam().Library = GetParam().FakeFile;
+    Machine("count=1");
+    EXPECT_EQ(0, GetParam().Probe());
+    EXPECT_EQ("", TakeLog()) << "the fake was called";
+    EXPECT_EQ(nullptr, GetModuleHandleA(GetParam().FakeFile));
 }
 
 TEST_P(AdapterProbe, DisplayListNamesTheAdaptersAfterThePrimary)
