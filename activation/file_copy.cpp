@@ -11,6 +11,9 @@
 const FileIoCalls PlatformFileIo = {PlatformOpenToRead, PlatformRead, PlatformWrite, PlatformCloseFile, malloc, free};
 FileIoCalls FileIo = PlatformFileIo;
 
+// Whole pages, and so whole sectors, of 512 bytes and of 4 KiB alike.
+static_assert(CopyBufferSize % 4096 == 0, "every piece but the last ends on a page and sector boundary");
+
 // The next piece of a file with remaining bytes left: whole buffers, then
 // what is left over. A file smaller than the buffer is one piece. Every
 // piece goes straight from the file into the program's buffer and, when

@@ -5,8 +5,15 @@
 
 #include "activation/file_steps.h"
 
-// Files are streamed through buffers of this size, never read whole.
-enum { CopyBufferSize = 32767 };
+// Files are streamed through buffers of this size, never read whole. It is
+// a whole number of pages and disk sectors, so that every read and write
+// starts on their boundaries: with an odd size (32767 bytes) each piece
+// straddled pages, and copying a file cost some 3% more per MiB under Wine
+// than the platform's CopyFileA, which moves 64 KiB at a time. Pieces of
+// 128 KiB and more were slower again, most likely because the buffer then
+// no longer stays in the processor's cache between the read that fills it
+// and the write that empties it.
+enum { CopyBufferSize = 65536 };
 
 // 1 when both files can be read and hold the same bytes.
 int FilesMatch(const char *pathA, const char *pathB);

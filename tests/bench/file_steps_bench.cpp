@@ -16,9 +16,9 @@
 //                                                          place, and DeleteFileA of the old one
 //   bench_files.exe compare FILE-A FILE-B RESULT           FilesMatch: must find them equal
 //   bench_files.exe readcompare FILE-A FILE-B RESULT       the platform's comparison: both read
-//                                                          side by side with ReadFile in pieces
-//                                                          of 32767 bytes, each pair compared
-//                                                          with memcmp
+//                                                          side by side with ReadFile in the
+//                                                          program's pieces (CopyBufferSize),
+//                                                          each pair compared with memcmp
 //
 // Directories end in a backslash. The time of the step alone, in
 // microseconds, is appended to RESULT. Exit code 0 when the step worked.

@@ -47,7 +47,7 @@ TARGETS = {
     'filter': 1.05,
     'dx9': 1.10,
     'window': 1.05,
-    'switch': 1.10,
+    'switch': 1.05,
     'compare': 1.10,
 }
 BOOTSTRAP_RESAMPLES = 4000
@@ -470,13 +470,13 @@ def report(times, steps, memory, phases, libraries, image_bytes, resources, roun
         'user\'s key, 22 values), Direct3D 9 with adapter 0\'s identifier and the four windowed HAL checks, the '
         'settings read again and the single-instance check made again (as the run does in its turn), the '
         'listing of the system directory for leftovers, the comparison of the variant with the DLL in place in '
-        '32767-byte pieces (they are equal, so both are read whole), and the save: 26 values and the OpenGL '
+        'the program\'s 64 KiB pieces (they are equal, so both are read whole), and the save: 26 values and the OpenGL '
         'driver registration, each key flushed (RegFlushKey), to keys of its own.')
     add('- `bench_sheet_floor.exe -probe`: the same manifest and single-instance check, the hidden instance window, '
         'DirectDraw, the settings reads, the Direct3D 9 probe, the settings read again, the listing of the product directory and the '
         'comparison of the DLL in place, and the helper driver\'s requests, then a minimal three-page sheet.')
-    add('- The switch\'s floor: the two files compared in 32767-byte pieces (they differ, so the comparison ends '
-        'at the first piece), the listing of the destination\'s directory for leftovers, then the platform\'s '
+    add('- The switch\'s floor: the two files compared in the program\'s 64 KiB pieces (they differ, so the '
+        'comparison ends at the first piece), the listing of the destination\'s directory for leftovers, then the platform\'s '
         'safe copy: CopyFileA into a new file beside the DLL, FlushFileBuffers on it (the switch writes its new '
         'file through to the disk before it replaces the old one), MoveFileA of the old DLL aside and of the new '
         'one into place, DeleteFileA of the old one.')

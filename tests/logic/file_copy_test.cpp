@@ -113,15 +113,18 @@ protected:
     std::string a_, b_;
 };
 
+// The buffer's size, and so its chunks' bounds, in the type of a string's size.
+const size_t Chunk = CopyBufferSize;
+
 TEST_F(FileCopyTest, FilesMatchOnlyWhenEveryByteIsEqual)
 {
-    std::string large = Pattern(65534);
+    std::string large = Pattern(2 * Chunk);
     std::string lastDiffers = large;
     lastDiffers.back() ^= 1;
     std::string swappedInSecondChunk = large;
-    std::swap(swappedInSecondChunk[40000], swappedInSecondChunk[40001]);
-    std::string remainderDiffers = Pattern(32768);
-    remainderDiffers[32767] ^= 0x40;
+    std::swap(swappedInSecondChunk[Chunk + 100], swappedInSecondChunk[Chunk + 101]);
+    std::string remainderDiffers = Pattern(Chunk + 1);
+    remainderDiffers[Chunk] ^= 0x40;
     struct Case {
         const char *What;
         std::string A, B;
@@ -136,7 +139,7 @@ TEST_F(FileCopyTest, FilesMatchOnlyWhenEveryByteIsEqual)
         {"two equal chunks", large, large, 1},
         {"the last byte differs", large, lastDiffers, 0},
         {"two bytes swapped in the second chunk", large, swappedInSecondChunk, 0},
-        {"the one-byte remainder differs", Pattern(32768), remainderDiffers, 0},
+        {"the one-byte remainder differs", Pattern(Chunk + 1), remainderDiffers, 0},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(WriteBytes(a_, c.A));
@@ -164,7 +167,9 @@ TEST_F(FileCopyTest, FilesMatchFailsWhenAFileCannotBeRead)
     EXPECT_EQ(0, FilesMatch(a_.c_str(), b_.c_str())) << "no memory for the buffers";
 }
 
-// The reads over the chunk boundaries of the 32767-byte buffer.
+// The reads over the chunk boundaries of the buffer. Every read but the
+// last asks for a whole buffer, so that each starts on a page and sector
+// boundary of the file.
 TEST_F(FileCopyTest, StreamsAreReadInBufferSizedChunks)
 {
     struct Case {
@@ -173,11 +178,11 @@ TEST_F(FileCopyTest, StreamsAreReadInBufferSizedChunks)
     } cases[] = {
         {0, {}},
         {1, {1}},
-        {32766, {32766}},
-        {32767, {32767}},
-        {32768, {32767, 1}},
-        {65534, {32767, 32767}},
-        {65535, {32767, 32767, 1}},
+        {Chunk - 1, {Chunk - 1}},
+        {Chunk, {Chunk}},
+        {Chunk + 1, {Chunk, 1}},
+        {2 * Chunk, {Chunk, Chunk}},
+        {2 * Chunk + 1, {Chunk, Chunk, 1}},
     };
     for (const Case &c : cases) {
         std::string bytes = Pattern(c.Size, 5);
@@ -202,7 +207,7 @@ TEST_F(FileCopyTest, StreamsAreReadInBufferSizedChunks)
 
 TEST_F(FileCopyTest, CopyCreatesAMissingDestinationAndLeavesNothingElse)
 {
-    std::string bytes = Pattern(40000);
+    std::string bytes = Pattern(Chunk + 5000);
     ASSERT_TRUE(WriteBytes(a_, bytes));
     EXPECT_EQ(1, CopyFileContents(a_.c_str(), b_.c_str()));
     EXPECT_TRUE(ReadBytes(b_) == bytes);
@@ -225,8 +230,8 @@ TEST_F(FileCopyTest, AFailedCopyLeavesTheOldDestinationWhole)
         {"a failed close of the copy", [] { Log.FailCloseAfterWrite = true; }},
         {"no memory for the buffer", [] { Log.FailAllocate = true; }},
     };
-    std::string old = Pattern(70000, 9);
-    ASSERT_TRUE(WriteBytes(a_, Pattern(65535, 3)));  // two chunks and a remainder
+    std::string old = Pattern(2 * Chunk + 5000, 9);
+    ASSERT_TRUE(WriteBytes(a_, Pattern(2 * Chunk + 1, 3)));  // two chunks and a remainder
     for (uint32_t platform : {1u, 2u}) {
         ClassifyOs(platform, platform == 2 ? 5 : 4);
         for (const Case &c : cases) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "activation/dll_switch.h"
+#include "activation/file_copy.h"
 #include "activation/file_steps.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"
@@ -24,7 +25,7 @@ typedef std::vector<std::string> Names;
 
 // Distinct contents (and sizes, one of them over a chunk) for each file.
 const std::string Dx7Bytes = "variant for DirectX 7";
-const std::string Dx8Bytes(40000, '8');
+const std::string Dx8Bytes(CopyBufferSize + 7232, '8');
 const std::string Dx9Bytes = std::string("variant\0for\0DirectX 9", 21);
 const std::string SystemBytes = "the system's own OpenGL DLL";
 const std::string OriginalBytes = "opengl32.dll as it was before";

@@ -28,7 +28,7 @@ namespace {
 typedef std::vector<std::string> Names;
 
 const std::string OldDll = "opengl32.dll as it was before";
-const std::string Variant(70000, '9');  // two chunks and a remainder
+const std::string Variant(2 * CopyBufferSize + 4464, '9');  // two chunks and a remainder
 
 // The variant to delete, and whether a close let it go.
 std::string Doomed;
