@@ -5,13 +5,13 @@
 //
 // In the order the program makes it: the single-instance check, DirectDraw
 // and its entry points, the settings reads, Direct3D 9 with adapter 0's
-// identifier and the four windowed HAL checks, the settings read again and
-// the single-instance check made again (as a run does once it has its
-// turn), the listing of the destination's directory for leftovers, the
+// identifier and the four windowed HAL checks, and in the run's turn (a
+// named mutex) the settings read again and the single-instance check made
+// again, the listing of the destination's directory for leftovers, the
 // comparison of the two DLL files in the program's pieces (they are
-// equal), and the save: every value and the driver registration, each key
-// flushed (to keys of its own, so that it never changes what the program
-// reads). With PHASES it appends one line to that file: the microseconds
+// equal), and the save: every value, the look for a user's copy and the
+// driver registration, each key flushed (to keys of its own, so that it
+// never changes what the program reads). With PHASES it appends one line to that file: the microseconds
 // from the start of main to the end of each of those eight steps, which
 // tells where such a run's time goes. Exit code 0 when everything worked, 1 otherwise.
 #include <windows.h>
@@ -36,6 +36,7 @@ int main(int argc, char **argv)
     ends[phase++] = NowMicros();
     ok = ProbeAdapterZero() && ok;
     ends[phase++] = NowMicros();
+    HANDLE turn = TakeTurn();
     ReadSettings();
     FindInstanceWindow();
     ends[phase++] = NowMicros();
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     ok = CompareInPieces(argv[1], argv[2]) && ok;
     ends[phase++] = NowMicros();
     ok = WriteSettings() && ok;
+    GiveTurnBack(turn);
     ends[phase++] = NowMicros();
     if (ddraw)
         FreeLibrary(ddraw);

@@ -80,6 +80,23 @@ static HWND CreateInstanceWindow(HINSTANCE instance)
                            instance, nullptr);
 }
 
+// The runs' turn, taken and given back: one named mutex, waited for.
+static HANDLE TakeTurn()
+{
+    HANDLE turn = CreateMutexA(nullptr, FALSE, "KstBenchFloorTurn");
+    if (turn)
+        WaitForSingleObject(turn, 60000);
+    return turn;
+}
+
+static void GiveTurnBack(HANDLE turn)
+{
+    if (turn) {
+        ReleaseMutex(turn);
+        CloseHandle(turn);
+    }
+}
+
 // The reads of a start-up: "InstallLocation" from the machine's key, then
 // the user's key (which does not exist) and the values read back from the
 // machine's key.
@@ -106,8 +123,8 @@ static void ReadSettings()
 
 // The writes of a save: every value, in the order a save writes them, to a
 // key of the floor's own (so that it never changes what the program reads),
-// flushed, and the OpenGL driver registration, a key created and one value
-// written and flushed.
+// flushed, the look for a user's copy, and the OpenGL driver registration,
+// a key created and one value written and flushed.
 static int WriteSettings()
 {
     HKEY key;
@@ -136,6 +153,11 @@ static int WriteSettings()
     }
     RegFlushKey(key);
     RegCloseKey(key);
+    // The user's copy, written too where there is one (there is none here).
+    HKEY copy;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, FloorSettingsKey, 0, KEY_WRITE, &copy) == ERROR_SUCCESS ||
+        RegOpenKeyExA(HKEY_CURRENT_USER, FloorSettingsKey, 0, KEY_READ, &copy) == ERROR_SUCCESS)
+        RegCloseKey(copy);
     HKEY drivers;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Vantrel Software\\Kestrune Bench Floor\\OpenGLDrivers", 0,
                         nullptr, 0, KEY_WRITE, nullptr, &drivers, &disposition) != ERROR_SUCCESS)

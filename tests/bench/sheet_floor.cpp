@@ -6,13 +6,15 @@
 //   bench_sheet_floor.exe -probe    first the platform work that an
 //                                   interactive DirectX 9 run must do before
 //                                   its window, in the program's order: the
-//                                   single-instance check and the hidden
-//                                   instance window, DirectDraw, the settings
-//                                   reads, the Direct3D 9 probe of adapter 0,
-//                                   the listing of the product directory and
-//                                   the comparison of the DLL in place with
-//                                   the variant, and the helper driver's
-//                                   requests (Windows 2000/XP)
+//                                   single-instance check, DirectDraw, the
+//                                   settings reads, the Direct3D 9 probe of
+//                                   adapter 0, and in the run's turn (a
+//                                   named mutex) the settings reads and the
+//                                   check again, the listing of the product
+//                                   directory and the comparison of the DLL
+//                                   in place with the variant, the helper
+//                                   driver's requests (Windows 2000/XP) and
+//                                   the hidden instance window
 #include <windows.h>
 #include <commctrl.h>
 #include <string.h>
@@ -32,15 +34,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     if (strstr(commandLine, "-probe")) {
         FindInstanceWindow();
         InitCommonControls();
-        owner = CreateInstanceWindow(instance);
         int ok = LoadDirectDraw(&ddraw);
         ReadSettings();
         ok = ProbeAdapterZero() && ok;
+        HANDLE turn = TakeTurn();
         ReadSettings();
+        FindInstanceWindow();
         ListLeftoversBeside("C:\\windows\\kestrune\\opengl32.dll");
         ok = CompareInPieces("C:\\Program Files\\Vantrel Kestrune\\opengl32.dx9",
                              "C:\\windows\\kestrune\\opengl32.dll") && ok;
-        if (!(HelperRequests(1) && ok))
+        ok = HelperRequests(1) && ok;
+        owner = CreateInstanceWindow(instance);
+        GiveTurnBack(turn);
+        if (!ok)
             return 1;
     } else {
         InitCommonControls();
