@@ -337,38 +337,40 @@ BOOL WINAPI KstFault_FindClose(HANDLE find)
     return fail ? Fail(ERROR_INVALID_HANDLE, FALSE) : closed;
 }
 
-LONG WINAPI KstFault_RegOpenKeyA(HKEY root, LPCSTR path, PHKEY key)
+}  // extern "C"
+
+// A key the run opens or creates, counted by what it names.
+template <class Open>
+static LONG CountedOpen(const char *call, HKEY root, LPCSTR path, PHKEY key, Open open)
 {
     std::string name = KeyName(root) + "\\" + Text(path);
-    if (Counted("RegOpenKeyA " + name))
+    if (Counted(std::string(call) + " " + name))
         return ERROR_ACCESS_DENIED;
-    LONG result = RegOpenKeyA(root, path, key);
+    LONG result = open();
     if (result == ERROR_SUCCESS)
         Opened(*key, HANDLE_KEY, name);
     return result;
 }
 
+extern "C" {
+
+LONG WINAPI KstFault_RegOpenKeyA(HKEY root, LPCSTR path, PHKEY key)
+{
+    return CountedOpen("RegOpenKeyA", root, path, key, [&] { return RegOpenKeyA(root, path, key); });
+}
+
 LONG WINAPI KstFault_RegOpenKeyExA(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY key)
 {
-    std::string name = KeyName(root) + "\\" + Text(path);
-    if (Counted("RegOpenKeyExA " + name))
-        return ERROR_ACCESS_DENIED;
-    LONG result = RegOpenKeyExA(root, path, options, access, key);
-    if (result == ERROR_SUCCESS)
-        Opened(*key, HANDLE_KEY, name);
-    return result;
+    return CountedOpen("RegOpenKeyExA", root, path, key,
+                       [&] { return RegOpenKeyExA(root, path, options, access, key); });
 }
 
 LONG WINAPI KstFault_RegCreateKeyExA(HKEY root, LPCSTR path, DWORD reserved, LPSTR keyClass, DWORD options,
                                      REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY key, LPDWORD disposition)
 {
-    std::string name = KeyName(root) + "\\" + Text(path);
-    if (Counted("RegCreateKeyExA " + name))
-        return ERROR_ACCESS_DENIED;
-    LONG result = RegCreateKeyExA(root, path, reserved, keyClass, options, access, security, key, disposition);
-    if (result == ERROR_SUCCESS)
-        Opened(*key, HANDLE_KEY, name);
-    return result;
+    return CountedOpen("RegCreateKeyExA", root, path, key, [&] {
+        return RegCreateKeyExA(root, path, reserved, keyClass, options, access, security, key, disposition);
+    });
 }
 
 LONG WINAPI KstFault_RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,

@@ -76,18 +76,9 @@ bool AnotherRunGetsTheTurn()
 
 class FaultCases : public FaultedRuns {
 protected:
-    // A window opened on a machine prepared by "-dx8", DirectX 9 chosen on
-    // Main and OK pressed, with plan counted from the OK.
-    FaultedRun OkOnMainChoosingDx9(FaultPlan plan)
-    {
-        plan.FromArming = true;
-        return RunWithWindow("", plan, [](RunWindow &window) {
-            window.ShowPage(SettingsPageIndex);
-            window.Choose(IDC_DRIVER_LIST, 2);
-            ArmFaults();
-            window.Press(PSBTN_OK);
-        });
-    }
+    // A window on the machine, DirectX 9 chosen on Main and OK pressed,
+    // with plan counted from the OK.
+    FaultedRun OkOnMainChoosingDx9(FaultPlan plan) { return RunOkOnMain(2, plan); }
 
     std::vector<std::string> CallsOfTheOk()
     {

@@ -13,8 +13,6 @@
 // copy of the settings names the same, and nothing of the program's is
 // left beside the DLL.
 #include <windows.h>
-#include <commctrl.h>
-#include <prsht.h>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +20,6 @@
 
 #include "common/driver_types.h"
 #include "faults/faulted_runs.h"
-#include "resources/resource.h"
 #include "settings/settings.h"
 
 namespace {
@@ -32,7 +29,7 @@ struct Scenario {
     const char *Before;  // the run that prepares the machine; null: a machine without settings
     const char *Arguments;
     uint32_t Requested;
-    bool OkOnMain;  // an interactive run: the Main page chooses Requested, then OK
+    bool OkOnMain;  // an interactive run with no arguments: the Main page chooses Requested, then OK
 };
 void PrintTo(const Scenario &scenario, std::ostream *out)
 {
@@ -57,15 +54,7 @@ protected:
     FaultedRun RunScenario(FaultPlan plan)
     {
         const Scenario &scenario = GetParam();
-        if (!scenario.OkOnMain)
-            return Run(scenario.Arguments, plan);
-        plan.FromArming = true;
-        return RunWithWindow(scenario.Arguments, plan, [](RunWindow &window) {
-            window.ShowPage(0);
-            window.Choose(IDC_DRIVER_LIST, DirectX9Entry);
-            ArmFaults();
-            window.Press(PSBTN_OK);
-        });
+        return scenario.OkOnMain ? RunOkOnMain(DirectX9Entry, plan) : Run(scenario.Arguments, plan);
     }
 
     // The calls the scenario makes when nothing fails; it ends in agreement.

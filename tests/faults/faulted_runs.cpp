@@ -8,11 +8,13 @@
 #include "common/driver_types.h"
 #include "devices/d3d8_probe.h"
 #include "devices/d3d9_probe.h"
+#include "resources/resource.h"
 #include "settings/settings.h"
 #include "support/file_bytes.h"
 #include "support/isolation.h"
 #include "support/process.h"
 #include "support/program_state.h"
+#include "ui/page_table.h"
 #include "ui/sheet_state.h"
 
 KeyState ReadKey(HKEY root)
@@ -175,6 +177,17 @@ FaultedRun FaultedRuns::RunWithWindow(const std::string &arguments, const FaultP
 FaultedRun FaultedRuns::RunAndCancel()
 {
     return RunWithWindow("", FaultPlan(), [](RunWindow &window) { window.Press(PSBTN_CANCEL); });
+}
+
+FaultedRun FaultedRuns::RunOkOnMain(int driverEntry, FaultPlan plan)
+{
+    plan.FromArming = true;
+    return RunWithWindow("", plan, [driverEntry](RunWindow &window) {
+        window.ShowPage(SettingsPageIndex);
+        window.Choose(IDC_DRIVER_LIST, driverEntry);
+        ArmFaults();
+        window.Press(PSBTN_OK);
+    });
 }
 
 Machine FaultedRuns::Prepare(const char *arguments)

@@ -67,6 +67,9 @@ protected:
                              const std::function<void(RunWindow &window)> &script);
     // An interactive start whose window is cancelled as soon as it opens.
     FaultedRun RunAndCancel();
+    // An interactive run whose Main page chooses the driver list's entry
+    // and whose OK is pressed, with plan counted from the OK.
+    FaultedRun RunOkOnMain(int driverEntry, FaultPlan plan);
     // The run that prepares a machine (nothing for null), and the machine.
     Machine Prepare(const char *arguments);
 
