@@ -421,7 +421,7 @@ def report(times, steps, memory, phases, libraries, image_bytes, resources, roun
     add('| Run | Program ms | Floor | Floor ms | Ratio (95% interval) | Target | |')
     add('|---|---|---|---|---|---|---|')
     rows = [
-        ('"-filter" (Windows XP)', 'filter', 'reading "CurrentDriver" and the helper driver\'s requests '
+        ('"-filter" (Windows XP)', 'filter', 'in a turn, reading "CurrentDriver" and the helper driver\'s requests '
          '(`bench_filter_floor.exe`)', 'filter-floor', 'filter'),
         ('silent "-dx9", DLL in place (Windows 98)', 'dx9', 'the platform work of such a run '
          '(`bench_dx9_floor.exe`, below)', 'dx9-floor', 'dx9'),
@@ -461,20 +461,24 @@ def report(times, steps, memory, phases, libraries, image_bytes, resources, roun
     add('')
     add('What each floor does, the platform work that its run cannot leave out, done the shortest way:')
     add('')
-    add('- `bench_filter_floor.exe`: starts with the same application manifest as Kestrune.exe (Wine resolves '
-        'its common-controls dependency at every start), reads "CurrentDriver" from the machine\'s settings key '
-        '(which loads ADVAPI32), asks the system\'s version, and makes the helper driver\'s open sequence and '
+    add('- `bench_filter_floor.exe`: starts with the same application manifest as Kestrune.exe (Wine '
+        'resolves its common-controls dependency at every start), and in a turn of its own (a named '
+        'mutex, waited for and given back) reads "CurrentDriver" from the machine\'s settings key (which '
+        "loads ADVAPI32), asks the system's version, and makes the helper driver's open sequence and "
         'redirection request on Windows 2000/XP, then closes the device.')
-    add('- `bench_dx9_floor.exe`: the same manifest, the single-instance check (FindWindowA, which connects the process to the '
-        'window system), DirectDraw and its four entry points, the settings reads ("InstallLocation", the '
-        'user\'s key, 22 values), Direct3D 9 with adapter 0\'s identifier and the four windowed HAL checks, the '
-        'settings read again and the single-instance check made again (as the run does in its turn), the '
-        'listing of the system directory for leftovers, the comparison of the variant with the DLL in place in '
-        'the program\'s 64 KiB pieces (they are equal, so both are read whole), and the save: 26 values and the OpenGL '
-        'driver registration, each key flushed (RegFlushKey), to keys of its own.')
-    add('- `bench_sheet_floor.exe -probe`: the same manifest and single-instance check, the hidden instance window, '
-        'DirectDraw, the settings reads, the Direct3D 9 probe, the settings read again, the listing of the product directory and the '
-        'comparison of the DLL in place, and the helper driver\'s requests, then a minimal three-page sheet.')
+    add('- `bench_dx9_floor.exe`: the same manifest, the single-instance check (FindWindowA, which '
+        'connects the process to the window system), DirectDraw and its four entry points, the settings '
+        'reads ("InstallLocation", the user\'s key, 22 values), Direct3D 9 with adapter 0\'s identifier '
+        'and the four windowed HAL checks, and in a turn (a named mutex) the settings read again and the '
+        'single-instance check made again, the listing of the system directory for leftovers, the '
+        "comparison of the variant with the DLL in place in the program's 64 KiB pieces (they are equal, "
+        "so both are read whole), and the save: 26 values, the look for a user's copy of them and the "
+        'OpenGL driver registration, each key flushed (RegFlushKey), to keys of its own.')
+    add('- `bench_sheet_floor.exe -probe`: the same manifest and single-instance check, DirectDraw, the '
+        'settings reads, the Direct3D 9 probe, and in a turn (a named mutex) the settings read again, '
+        'the single-instance check made again, the listing of the product directory and the comparison '
+        "of the DLL in place, the helper driver's requests and the hidden instance window, then a "
+        'minimal three-page sheet.')
     add('- The switch\'s floor: the two files compared in the program\'s 64 KiB pieces (they differ, so the '
         'comparison ends at the first piece), the listing of the destination\'s directory for leftovers, then the platform\'s '
         'safe copy: CopyFileA into a new file beside the DLL, FlushFileBuffers on it (the switch writes its new '
