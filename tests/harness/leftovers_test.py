@@ -88,7 +88,7 @@ def main(wine_slot, leaver):
     code, out = run(wine_slot, leaver, 'leave')
     print(out)
     left = re.search(r'wine-slot: it left a program running when its own program ended, which slot %s has ended: '
-                     r'kst_leaver\.exe \(Linux pid (\d+), arguments "held"\)' % slot['id'], out)
+                     r'kst_leaver\.exe \(Linux pid (\d+), command line "[^"]*kst_leaver\.exe held"\)' % slot['id'], out)
     check(code != 0 and left, 'a program left running: the test passed (%d) or did not name it:\n%s' % (code, out))
     if left:
         check(not alive(int(left.group(1))), 'the program left running, Linux pid %s, still runs' % left.group(1))
