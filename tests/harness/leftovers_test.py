@@ -86,7 +86,7 @@ def main(wine_slot, leaver):
     # A test whose program leaves a copy of itself running fails, and says
     # which program it left and that it was ended.
     code, out = run(wine_slot, leaver, 'leave')
-    print(out)
+    print(out)  # what the slot said, in this test's output
     left = re.search(r'wine-slot: it left a program running when its own program ended, which slot %s has ended: '
                      r'kst_leaver\.exe \(Linux pid (\d+), command line "[^"]*kst_leaver\.exe held"\)' % slot['id'], out)
     check(code != 0 and left, 'a program left running: the test passed (%d) or did not name it:\n%s' % (code, out))
