@@ -710,7 +710,7 @@ TEST_F(TakingTurns, DefaultAndFilterCloseTogetherAgree)
         SCOPED_TRACE("round " + std::to_string(round + 1));
         Restore(configured, "winxp");
         Helper().Configure(HelperStandIn::Defaults());
-        ASSERT_EQ(0u, Run("winxp", "-filter").ExitCode) << "the redirection on, as the DirectX 9 choice says";
+        ASSERT_TRUE(Helper().SwitchRedirectionOn()) << "the redirection on, as the DirectX 9 choice says";
         std::vector<KestruneRun> runs(2);
         runs[0].Arguments = "-default";
         runs[1].Arguments = "-filter";

@@ -30,17 +30,21 @@ struct Scenario {
     const char *Arguments;
     uint32_t Requested;
     bool OkOnMain;  // an interactive run with no arguments: the Main page chooses Requested, then OK
+    FaultMode Only;  // FAULT_NONE: the calls failed, then the run killed at each; else that walk alone
 };
 void PrintTo(const Scenario &scenario, std::ostream *out)
 {
     *out << scenario.Name;
 }
 
+// The window's runs take the longest (a window for each): its two walks
+// are tests of their own.
 const Scenario Scenarios[] = {
-    {"a later -dx9 over DirectX 8", "-dx8", "-dx9", DRIVER_DX9, false},
-    {"a later -default over DirectX 9", "-dx9", "-default", DRIVER_DISABLED, false},
-    {"a first -dx9", nullptr, "-dx9", DRIVER_DX9, false},
-    {"an OK on Main choosing DirectX 9", "-dx8", "", DRIVER_DX9, true},
+    {"a later -dx9 over DirectX 8", "-dx8", "-dx9", DRIVER_DX9, false, FAULT_NONE},
+    {"a later -default over DirectX 9", "-dx9", "-default", DRIVER_DISABLED, false, FAULT_NONE},
+    {"a first -dx9", nullptr, "-dx9", DRIVER_DX9, false, FAULT_NONE},
+    {"an OK on Main choosing DirectX 9, each call failed", "-dx8", "", DRIVER_DX9, true, FAULT_FAIL},
+    {"an OK on Main choosing DirectX 9, killed at each call", "-dx8", "", DRIVER_DX9, true, FAULT_KILL},
 };
 
 const int DirectX9Entry = 2;  // of the Main page's driver list
@@ -153,6 +157,8 @@ protected:
         std::set<std::string> seen;
         int nextRuns = 0;
         for (FaultMode mode : {FAULT_FAIL, FAULT_KILL}) {
+            if (GetParam().Only != FAULT_NONE && mode != GetParam().Only)
+                continue;
             for (int target = 1; target <= (int)calls.size(); ++target) {
                 std::string when = std::string(mode == FAULT_FAIL ? "failing" : "killed at") + " call " +
                                    std::to_string(target) + " of " + std::to_string(calls.size()) + ", " +
@@ -172,25 +178,25 @@ protected:
                     Restore(before);
             }
         }
-        RecordProperty("FaultedRuns", 2 * (int)calls.size());
+        RecordProperty("FaultedRuns", (GetParam().Only == FAULT_NONE ? 2 : 1) * (int)calls.size());
         RecordProperty("NextRuns", nextRuns);
     }
 };
 KST_VERSION_FIXTURE(FaultWalkOnWin98, FaultWalk, "win98");
 KST_VERSION_FIXTURE(FaultWalkOnWinXP, FaultWalk, "winxp");
 
-TEST_P(FaultWalkOnWin98, EachCallFailedOnceAndKilledAt)
+TEST_P(FaultWalkOnWin98, EachCall)
 {
     Walk();
 }
-TEST_P(FaultWalkOnWinXP, EachCallFailedOnceAndKilledAt)
+TEST_P(FaultWalkOnWinXP, EachCall)
 {
     Walk();
 }
 
 static std::string ScenarioName(const ::testing::TestParamInfo<Scenario> &info)
 {
-    static const char *const Names[] = {"LaterDx9", "LaterDefault", "FirstDx9", "OkOnMain"};
+    static const char *const Names[] = {"LaterDx9", "LaterDefault", "FirstDx9", "OkOnMainFailed", "OkOnMainKilled"};
     return Names[info.index];
 }
 INSTANTIATE_TEST_SUITE_P(Runs, FaultWalkOnWin98, ::testing::ValuesIn(Scenarios), ScenarioName);

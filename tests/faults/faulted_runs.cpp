@@ -210,16 +210,6 @@ Machine FaultedRuns::Capture()
     return machine;
 }
 
-// The helper's redirection switched on as a run before this one left it.
-static void SwitchRedirectionOn()
-{
-    HANDLE device = CreateFileA("\\\\.\\OVHELP", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD in = 0, out = 0, returned = 0;
-    DeviceIoControl(device, 0x2320E8, &in, sizeof in, &out, sizeof out, &returned, nullptr);
-    CloseHandle(device);
-}
-
 void FaultedRuns::Restore(const Machine &machine)
 {
     WriteKey(HKEY_LOCAL_MACHINE, machine.MachineKey);
@@ -231,7 +221,7 @@ void FaultedRuns::Restore(const Machine &machine)
     if (helper_) {
         helper_->Configure(HelperStandIn::Defaults());
         if (machine.Redirection)
-            SwitchRedirectionOn();
+            helper_->SwitchRedirectionOn();
     }
 }
 

@@ -41,6 +41,18 @@ bool HelperStandIn::Configure(const StandInConfig &config)
     return DeviceIoControl(control_, STANDIN_CONFIGURE, &copy, sizeof copy, nullptr, 0, &returned, nullptr) != 0;
 }
 
+bool HelperStandIn::SwitchRedirectionOn()
+{
+    HANDLE device = CreateFileA("\\\\.\\OVHELP", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (device == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD in = 0, out = 0, returned = 0;
+    BOOL sent = DeviceIoControl(device, 0x2320E8, &in, sizeof in, &out, sizeof out, &returned, nullptr);
+    CloseHandle(device);
+    return sent != 0;
+}
+
 bool HelperStandIn::ReadReport(StandInReport *report)
 {
     DWORD returned = 0;

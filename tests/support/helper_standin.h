@@ -22,6 +22,9 @@ public:
     bool Available() const { return control_ != INVALID_HANDLE_VALUE; }
     // Sets the answers; clears the log and switches the redirection off.
     bool Configure(const StandInConfig &config);
+    // Switches the redirection on through the helper's own device, as a
+    // run before the test would have left it (the request is logged).
+    bool SwitchRedirectionOn();
     // The answers last set through this object.
     const StandInConfig &Configured() const { return configured_; }
     StandInReport Report();
