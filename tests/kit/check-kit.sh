@@ -106,12 +106,20 @@ wineserver -w
 [ -f "$WINEPREFIX/drive_c/KSTTESTS/RESULTS.TXT" ] && cp "$WINEPREFIX/drive_c/KSTTESTS/RESULTS.TXT" "$work/RESULTS.TXT"
 record after
 
+# What changed, each line after "VERSION|" as RUNTESTS' own.
 status=0
-say "files of the prefix that changed (outside C:\\KSTTESTS):"
-diff "$work/before.files" "$work/after.files" && echo "none" || status=1
+compare() {
+    if diff "$work/before.$1" "$work/after.$1" >"$work/changed.$1"; then
+        say "$2: unchanged"
+    else
+        say "$2: CHANGED"
+        sed "s/^/$version| /" "$work/changed.$1"
+        status=1
+    fi
+}
+compare files "the prefix's files outside C:\\KSTTESTS"
 for hive in system.reg user.reg userdef.reg; do
-    say "$hive, what changed:"
-    diff "$work/before.$hive" "$work/after.$hive" && echo "none" || status=1
+    compare "$hive" "the registry's $hive"
 done
 if [ -f "$work/RESULTS.TXT" ]; then
     tr -d '\r' <"$work/RESULTS.TXT" | grep -E '^(Cases:|RESULT:)' | sed "s/^/check-kit $version: /"
