@@ -101,7 +101,7 @@ mkdir -p "$WINEPREFIX/drive_c/KSTTESTS"
 say "running RUNTESTS.BAT $argument in C:\\KSTTESTS"
 # The console as the tester sees it, line by line as it comes.
 (cd "$WINEPREFIX/drive_c/KSTTESTS" && wine cmd /c RUNTESTS.BAT $argument </dev/null 2>&1) |
-    tr -d '\r' | tee "$work/console.txt" | sed -u "s/^/$version| /"
+    sed -u 's/\r$//' | tee "$work/console.txt" | sed -u "s/^/$version| /"
 wineserver -w
 [ -f "$WINEPREFIX/drive_c/KSTTESTS/RESULTS.TXT" ] && cp "$WINEPREFIX/drive_c/KSTTESTS/RESULTS.TXT" "$work/RESULTS.TXT"
 record after
