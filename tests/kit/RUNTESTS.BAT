@@ -27,6 +27,7 @@ ECHO write and delete the product's registry keys in HKEY_LOCAL_MACHINE.
 ECHO Run it only on a virtual machine that you throw away afterwards.
 ECHO Press Ctrl+C to stop now, or
 PAUSE
+ECHO.
 KSTKIT run /SCRATCH-MACHINE
 GOTO END
 

@@ -253,10 +253,7 @@ static int RemoveEmptyScratchKey(void)
     return RegDeleteKeyA(HKEY_CURRENT_USER, Scratch) == ERROR_SUCCESS ? 0 : 1;
 }
 
-/* Where a group's cases stand: those that run, and the counts of those
- * left out for each reason of KitClassify (offset by one). */
-#define KIT_REASONS 16
-
+/* A group's list of cases, one name a line. */
 typedef struct {
     char *Text;          /* the listing, its lines cut apart */
     const char **Names;
@@ -323,9 +320,9 @@ static int WriteFilterFile(const char *path, const char *filter)
  * into the tally; a test suite's start and end are told on the console. */
 typedef struct {
     HANDLE Reader;
+    /* The line read so far; what a longer line has beyond it is dropped. */
     char Line[1024];
     size_t Used;
-    int Cut;   /* the line is longer than Line: the rest is dropped */
     KitTally Tally;
 } OutputReader;
 
@@ -349,7 +346,6 @@ static void TakeLine(OutputReader *reader)
             Say("  %s: %d passed", tally->Suite, tally->SuitePassed);
     }
     reader->Used = 0;
-    reader->Cut = 0;
 }
 
 static void ReadNewOutput(OutputReader *reader)
@@ -362,8 +358,6 @@ static void ReadNewOutput(OutputReader *reader)
                 TakeLine(reader);
             else if (reader->Used < sizeof reader->Line - 1)
                 reader->Line[reader->Used++] = bytes[i];
-            else
-                reader->Cut = 1;
         }
     }
 }
@@ -427,8 +421,11 @@ static const char *Plural(int count)
 static void RunGroup(const KitVersionPlan *plan, const KitGroup *group, int scratch, KitTotals *totals)
 {
     static const char FilterFile[] = "TESTS\\KSTRUN.FLG";
+    /* The cases left out for each reason of KitClassify, by its number plus
+     * one: other Windows versions, /SCRATCH-MACHINE, the default rules. */
+    enum { MostReasons = 16 };
     const char *programs[16];
-    int reasons[KIT_REASONS + 2];
+    int reasons[MostReasons];
     int toRun = 0, leftOut = 0, count = 0, i;
     char filter[1024], command[256];
     Listing listing;
@@ -448,11 +445,11 @@ static void RunGroup(const KitVersionPlan *plan, const KitGroup *group, int scra
         int where = KitClassify(plan, group, scratch, listing.Names[i]);
         if (where == KitRuns)
             ++toRun;
-        else if (where + 1 < KIT_REASONS + 2)
+        else if (where + 1 < MostReasons)
             ++reasons[where + 1];
     }
     FreeListing(&listing);
-    for (i = 0; i < KIT_REASONS + 2; ++i)
+    for (i = 0; i < MostReasons; ++i)
         leftOut += reasons[i];
     if (reasons[KitNeedsScratch + 1])
         Report("Left out: all %d cases, not run without /SCRATCH-MACHINE: %s.", reasons[KitNeedsScratch + 1],
@@ -460,7 +457,7 @@ static void RunGroup(const KitVersionPlan *plan, const KitGroup *group, int scra
     if (reasons[KitOtherWindows + 1])
         Report("Left out: %d case%s written for other Windows versions (each runs on its own).",
                reasons[KitOtherWindows + 1], Plural(reasons[KitOtherWindows + 1]));
-    for (i = 0; i < (int)KitDefaultRuleCount && i < KIT_REASONS; ++i) {
+    for (i = 0; i < (int)KitDefaultRuleCount && i + 3 < MostReasons; ++i) {
         if (reasons[i + 3])
             Report("Left out: %d case%s of %s: %s.", reasons[i + 3], Plural(reasons[i + 3]),
                    KitDefaultRules[i].Patterns, KitDefaultRules[i].Reason);
