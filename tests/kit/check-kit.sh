@@ -34,6 +34,16 @@ export LP_NUM_THREADS=0
 # The prefix's Wine ends first (the server saves the registry as it goes),
 # then the display. Neither step may end the shell early: a server that
 # has gone already is no failure.
+# Whether the process ended within the seconds given.
+wait_for() {
+    local i
+    for ((i = 0; i < $2 * 5; ++i)); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 xvfb=
 finish() {
     local status=$?
@@ -61,8 +71,15 @@ rm -f "$fifo"
 export DISPLAY=:$number
 
 say "booting a fresh 32-bit prefix (about 10 s)"
-wineboot -i </dev/null >/dev/null 2>&1
+wineboot -i </dev/null >/dev/null 2>&1 &
+boot=$!
+started=$SECONDS
+while ! wait_for "$boot" 5; do
+    say "booting ($((SECONDS - started)) s)"
+done
+wait "$boot"
 wineserver -w
+say "setting the Windows version, then recording the prefix's files and registry"
 # The Windows version; no crash dialog waiting for a click; and windows
 # not handed to a window manager, which Xvfb has none of: Wine would wait
 # two seconds for one each time a window is hidden, and the sheet's tests
@@ -96,9 +113,10 @@ record() {
 }
 record before
 
+say "unpacking the kit into C:\\KSTTESTS"
 mkdir -p "$WINEPREFIX/drive_c/KSTTESTS"
 (cd "$WINEPREFIX/drive_c/KSTTESTS" && unzip -q "$kit")
-say "running RUNTESTS.BAT $argument in C:\\KSTTESTS"
+say "running RUNTESTS.BAT${argument:+ $argument} there"
 # The console as the tester sees it, line by line as it comes.
 (cd "$WINEPREFIX/drive_c/KSTTESTS" && wine cmd /c RUNTESTS.BAT $argument </dev/null 2>&1) |
     sed -u 's/\r$//' | tee "$work/console.txt" | sed -u "s/^/$version| /"
