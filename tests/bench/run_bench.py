@@ -220,13 +220,36 @@ def read_results(path):
     return figures, failures
 
 
+def run_runner(env, bench, arguments, results, per_round, rounds, what):
+    """Runs kst_bench.exe, which writes each round to results whole; while it
+    runs, a line every few seconds tells how many rounds it has written. The
+    look at the file is rare and small beside the runs on the processor this
+    shares with them."""
+    process = subprocess.Popen(['wine', BENCH_W + 'kst_bench.exe'] + arguments, env=env, cwd=bench,
+                               stdin=subprocess.DEVNULL)
+    started = time.monotonic()
+    while True:
+        try:
+            process.wait(timeout=8)
+            break
+        except subprocess.TimeoutExpired:
+            try:
+                with open(os.path.join(bench, results)) as file:
+                    written = sum(1 for _ in file) // per_round
+            except OSError:
+                written = 0
+            log('  %s: %d of %d rounds (%.0f s)' % (what, written, rounds, time.monotonic() - started))
+    if process.returncode != 0:
+        raise subprocess.CalledProcessError(process.returncode, process.args)
+
+
 def run_rounds(env, bench, rounds):
     cases = plan_cases()
     write_plan(bench, 'plan.txt', cases)
     log('Timing %d cases, %d rounds after one warm-up round...' % (len(cases), rounds))
     started = time.monotonic()
-    subprocess.run(['wine', BENCH_W + 'kst_bench.exe', BENCH_W + 'plan.txt', str(rounds), BENCH_W + 'results.txt'],
-                   env=env, cwd=bench, check=True, stdin=subprocess.DEVNULL)
+    run_runner(env, bench, [BENCH_W + 'plan.txt', str(rounds), BENCH_W + 'results.txt'], 'results.txt',
+               len(cases), rounds, 'timing')
     log('... done in %.0f s' % (time.monotonic() - started))
     figures, failures = read_results(os.path.join(bench, 'results.txt'))
     if failures:
@@ -253,8 +276,8 @@ def run_memory(env, bench, rounds):
     # Once a round each: a peak does not need a steadier median.
     cases = list(dict.fromkeys(case for case in plan_cases() if case[0] in MEMORY_CASES))
     write_plan(bench, 'memory-plan.txt', cases)
-    subprocess.run(['wine', BENCH_W + 'kst_bench.exe', BENCH_W + 'memory-plan.txt', str(rounds),
-                    BENCH_W + 'memory.txt', 'memory'], env=env, cwd=bench, check=True, stdin=subprocess.DEVNULL)
+    run_runner(env, bench, [BENCH_W + 'memory-plan.txt', str(rounds), BENCH_W + 'memory.txt', 'memory'], 'memory.txt',
+               len(cases), rounds, 'memory')
     figures, failures = read_results(os.path.join(bench, 'memory.txt'))
     if failures:
         raise SystemExit('scripts/bench: memory runs failed:\n  ' + '\n  '.join(failures))
@@ -277,8 +300,8 @@ def run_phases(env, bench, rounds):
     if os.path.exists(phases_file):
         os.remove(phases_file)
     write_plan(bench, 'phases-plan.txt', [case[:4] + (case[4] + ' ' + BENCH_W + 'phases.txt',)])
-    subprocess.run(['wine', BENCH_W + 'kst_bench.exe', BENCH_W + 'phases-plan.txt', str(rounds),
-                    BENCH_W + 'phases-results.txt'], env=env, cwd=bench, check=True, stdin=subprocess.DEVNULL)
+    run_runner(env, bench, [BENCH_W + 'phases-plan.txt', str(rounds), BENCH_W + 'phases-results.txt'],
+               'phases-results.txt', 1, rounds, 'steps of the "-dx9" floor')
     figures, failures = read_results(os.path.join(bench, 'phases-results.txt'))
     if failures:
         raise SystemExit('scripts/bench: phase runs failed:\n  ' + '\n  '.join(failures))
@@ -544,7 +567,9 @@ def report(times, steps, memory, phases, libraries, image_bytes, resources, roun
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    # The command as the user typed it (scripts/bench passes its own name).
+    parser = argparse.ArgumentParser(prog=os.environ.get('KESTRUNE_BENCH_COMMAND', 'scripts/bench'),
+                                     description=__doc__.splitlines()[0])
     parser.add_argument('--rounds', type=int, default=61, help='rounds of every case (default 61)')
     parser.add_argument('--memory-rounds', type=int, default=7, help='rounds of the memory runs (default 7)')
     parser.add_argument('--output', default=os.path.join(TOP, 'docs', 'benchmarks.md'),

@@ -17,6 +17,9 @@ tests, and scripts/test lists and counts the cases of a run.
       DIR/NAME.json. A test that CTest has no time of yet (in the
       CTEST-COST-DATA it keeps) costs C for each of its cases, twice that
       for a case that --slow-cases names.
+  gtest_cases.py listing EXE WINE-SLOT CACHE-DIR OUT
+      writes EXE's cases (as discover lists them, with the same cache), one
+      per line: the test kit counts its cases from them.
   gtest_cases.py list BUILD [CTEST-SELECTION...]
       prints, for each test that ctest would run, its cases ("TEST<tab>CASE").
   gtest_cases.py select BUILD [CTEST-SELECTION...]
@@ -271,6 +274,13 @@ def main():
         return list_cases(sys.argv[2], sys.argv[3:])
     if sys.argv[1:2] == ['select']:
         return select_tests(sys.argv[2], sys.argv[3:])
+    if sys.argv[1:2] == ['listing'] and len(sys.argv) == 6:
+        program, emulator, cache, out = sys.argv[2:]
+        cases = [c for c in listed_cases(emulator, program, cache) if 'DISABLED_' not in c]
+        with open(out + '.new', 'w') as listing:
+            listing.write(''.join(case + '\n' for case in cases))
+        os.replace(out + '.new', out)
+        return 0
     if sys.argv[1:2] == ['count']:
         return count_cases(sys.argv[2], sys.argv[3], float(sys.argv[4]), sys.argv[5:])
     parser = argparse.ArgumentParser(prog='gtest_cases.py discover')

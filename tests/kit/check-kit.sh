@@ -6,34 +6,84 @@
 # by `wine cmd /c`. Before and after, the prefix's files outside the kit's
 # folder and its registry are recorded; what changed is printed, and the
 # check fails when anything did, or when RESULTS.TXT does not say PASSED.
+# RUNTESTS' own lines are shown as they come, each after "VERSION|".
 #
 #   tests/kit/check-kit.sh BUILD-DIR VERSION [RUNTESTS-ARGUMENT]
 #
-# VERSION is a Wine version name (win98, winxp, ...). Everything stays in
-# BUILD-DIR/kit-check/VERSION (VERSION-scratch-machine with an argument):
-# the prefix, RESULTS.TXT and the two records.
+# VERSION is a Wine version name (win98, winme, win2k, winxp, ...).
+# Everything stays in BUILD-DIR/kit-check/VERSION (VERSION-scratch-machine
+# with an argument): the prefix, RESULTS.TXT, the console's lines and the
+# two records. Exit code 0 when the kit passed and changed nothing, 1 when
+# not, 2 when it could not be checked. Whatever it started has ended when it
+# returns, also after a failure or an interrupt.
 set -eu
 build=$(cd "$1" && pwd) version=$2 argument=${3:-}
 kit=$build/dist/kestrune-4.0-tests-win32.zip
 [ -f "$kit" ] || { echo "check-kit.sh: no $kit (cmake --build $build --target release)" >&2; exit 2; }
 work=$build/kit-check/$version${argument:+-scratch-machine}
+say() { echo "check-kit $version: $*"; }
+
 rm -rf "$work"
 mkdir -p "$work"
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 unset WINESERVER
+# Mesa's software renderer draws in the calling thread: nothing here uses
+# its drawing threads, and every DirectX start would start them.
+export LP_NUM_THREADS=0
+
+# The prefix's Wine ends first (the server saves the registry as it goes),
+# then the display. Neither step may end the shell early: a server that
+# has gone already is no failure.
+# Whether the process ended within the seconds given.
+wait_for() {
+    local i
+    for ((i = 0; i < $2 * 5; ++i)); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+xvfb=
+finish() {
+    local status=$?
+    trap - EXIT INT TERM
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    exit "$status"
+}
+trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 fifo=$work/display.fifo
 mkfifo "$fifo"
 setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
 xvfb=$!
-read -r -t 20 number <"$fifo"
+number=
+read -r -t 20 number <"$fifo" || true
 rm -f "$fifo"
+[ -n "$number" ] || { say "Xvfb did not start" >&2; exit 2; }
 export DISPLAY=:$number
-trap 'wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null' EXIT
 
-wineboot -i </dev/null >/dev/null 2>&1
+say "booting a fresh 32-bit prefix (about 10 s)"
+wineboot -i </dev/null >/dev/null 2>&1 &
+boot=$!
+started=$SECONDS
+while ! wait_for "$boot" 5; do
+    say "booting ($((SECONDS - started)) s)"
+done
+wait "$boot"
 wineserver -w
-# The Windows version, and no crash dialog waiting for a click.
+say "setting the Windows version, then recording the prefix's files and registry"
+# The Windows version; no crash dialog waiting for a click; and windows
+# not handed to a window manager, which Xvfb has none of: Wine would wait
+# two seconds for one each time a window is hidden, and the sheet's tests
+# hide many.
 cat >"$work/settings.reg" <<EOF
 REGEDIT4
 
@@ -42,6 +92,9 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]
 "ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]
+"Managed"="N"
 EOF
 wine regedit /S "$(winepath -w "$work/settings.reg")" </dev/null >/dev/null 2>&1
 wineserver -w
@@ -60,20 +113,38 @@ record() {
 }
 record before
 
+say "unpacking the kit into C:\\KSTTESTS"
 mkdir -p "$WINEPREFIX/drive_c/KSTTESTS"
 (cd "$WINEPREFIX/drive_c/KSTTESTS" && unzip -q "$kit")
-(cd "$WINEPREFIX/drive_c/KSTTESTS" && wine cmd /c RUNTESTS.BAT $argument </dev/null >"$work/console.txt" 2>&1) || true
+say "running RUNTESTS.BAT${argument:+ $argument} there"
+# The console as the tester sees it, line by line as it comes.
+(cd "$WINEPREFIX/drive_c/KSTTESTS" && wine cmd /c RUNTESTS.BAT $argument </dev/null 2>&1) |
+    sed -u 's/\r$//' | tee "$work/console.txt" | sed -u "s/^/$version| /"
 wineserver -w
-cp "$WINEPREFIX/drive_c/KSTTESTS/RESULTS.TXT" "$work/RESULTS.TXT"
+[ -f "$WINEPREFIX/drive_c/KSTTESTS/RESULTS.TXT" ] && cp "$WINEPREFIX/drive_c/KSTTESTS/RESULTS.TXT" "$work/RESULTS.TXT"
 record after
 
+# What changed, each line after "VERSION|" as RUNTESTS' own.
 status=0
-echo "== $version: files of the prefix that changed (outside C:\\KSTTESTS)"
-diff "$work/before.files" "$work/after.files" && echo "none" || status=1
+compare() {
+    if diff "$work/before.$1" "$work/after.$1" >"$work/changed.$1"; then
+        say "$2: unchanged"
+    else
+        say "$2: CHANGED"
+        sed "s/^/$version| /" "$work/changed.$1"
+        status=1
+    fi
+}
+compare files "the prefix's files outside C:\\KSTTESTS"
 for hive in system.reg user.reg userdef.reg; do
-    echo "== $version: $hive, what changed"
-    diff "$work/before.$hive" "$work/after.$hive" && echo "none" || status=1
+    compare "$hive" "the registry's $hive"
 done
-echo "== $version: $(tail -n 3 "$work/RESULTS.TXT" | tr -d '\r' | grep '^RESULT:' || echo 'RESULT: missing')"
-grep -q '^RESULT: PASSED' "$work/RESULTS.TXT" || status=1
+if [ -f "$work/RESULTS.TXT" ]; then
+    tr -d '\r' <"$work/RESULTS.TXT" | grep -E '^(Cases:|RESULT:)' | sed "s/^/check-kit $version: /"
+    tr -d '\r' <"$work/RESULTS.TXT" | tail -n 1 | grep -q '^RESULT: PASSED' || status=1
+else
+    say "no RESULTS.TXT"
+    status=1
+fi
+say "$([ $status -eq 0 ] && echo passed || echo FAILED) (everything in $work)"
 exit $status

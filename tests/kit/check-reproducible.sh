@@ -22,19 +22,50 @@ fi
 # for the image's time stamp, which must be fixed without it.
 epoch=$(git -C "$source" log -1 --format=%ct)
 
+# A line as each stage begins, and every few seconds while a build runs
+# with its output in LOG (the last percentage CMake wrote there): with
+# --kit the second build takes minutes.
+say() { echo "check-reproducible: $*"; }
+while_building() {
+    local log=$1 p
+    shift
+    "$@" >"$log" 2>&1 &
+    local pid=$!
+    while ! wait_for "$pid" 8; do
+        p=$(grep -o '^\[ *[0-9]*%\]' "$log" 2>/dev/null | tail -n 1 | tr -dc '0-9')
+        say "  ${p:-0}% ($(basename "$(dirname "$log")")/$(basename "$log"))"
+    done
+    wait "$pid"
+}
+# Whether the process ended within the seconds given.
+wait_for() {
+    local i
+    for ((i = 0; i < $2 * 5; ++i)); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 other=$build/reproduce
+say "copying the checkout to $other/checkout"
 rm -rf "$other"
 mkdir -p "$other/checkout"
 # The files of the checkout as they are now, committed or not.
 (cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$other/checkout")
+say "configuring the copy in $other/build"
 cmake -S "$other/checkout" -B "$other/build" -DCMAKE_TOOLCHAIN_FILE="$other/checkout/cmake/i686-w64-mingw32.cmake" \
     >"$other/configure.log" 2>&1 || { cat "$other/configure.log"; exit 1; }
 # The second build links at least two seconds after the first, so that a
 # time stamp in the image cannot come out the same by chance.
+build_tree() {
+    cmake --build "$1" -j"$(nproc)" --target "${programs[@]}" &&
+        SOURCE_DATE_EPOCH=$epoch cmake --build "$1" --target "${targets[@]}"
+}
 for tree in "$build" "$other/build"; do
     [ "$tree" = "$build" ] || sleep 2
-    { cmake --build "$tree" -j"$(nproc)" --target "${programs[@]}" &&
-        SOURCE_DATE_EPOCH=$epoch cmake --build "$tree" --target "${targets[@]}"; } >"$other/build.log" 2>&1 ||
+    say "building ${programs[*]} and ${targets[*]} in $tree"
+    while_building "$other/build.log" build_tree "$tree" ||
         { tail -n 40 "$other/build.log"; exit 1; }
 done
 

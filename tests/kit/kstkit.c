@@ -1,9 +1,17 @@
-/* KSTKIT.EXE, the helper of the test kit's RUNTESTS.BAT. A batch file under
- * COMMAND.COM can neither tell Windows 98 from Me nor look into a program,
- * so it asks this small program, which itself runs on every Windows from
- * 95 on (the same few KERNEL32, ADVAPI32 and msvcrt functions as the
- * program under test):
+/* KSTKIT.EXE, the test kit's runner, which RUNTESTS.BAT starts. A batch
+ * file under COMMAND.COM can neither tell Windows 98 from Me, nor look
+ * into a program, nor count, so this small program does the work; it runs
+ * on every Windows from 95 on (the same few KERNEL32, ADVAPI32 and msvcrt
+ * functions as the program under test):
  *
+ *   KSTKIT run [/SCRATCH-MACHINE]
+ *                             runs the suites of this machine's Windows
+ *                             (kit_plan.c says which, and what stays out
+ *                             and why) and writes RESULTS.TXT: what was
+ *                             left out, each suite's output, the counts and
+ *                             the verdict; prints a line as each suite
+ *                             starts and ends. Exit code 0 when it passed,
+ *                             1 when it failed, 2 when no case ran
  *   KSTKIT version            prints the Windows version; exit code 1 = 95,
  *                             2 = 98, 3 = Me, 4 = NT 4 or older, 5 = 2000,
  *                             6 = XP (and Server 2003), 7 = anything later
@@ -12,50 +20,96 @@
  *                             in this machine's own DLLs; prints what is
  *                             missing, exit code 0 when nothing is, 1 when
  *                             something is, 2 when a file cannot be read
- *   KSTKIT cleanup            removes HKEY_CURRENT_USER\Software\KestruneTests
- *                             when the suites left it empty (each suite
- *                             deletes its own keys below it)
  */
 #include <windows.h>
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
-static int ShowVersion(void)
+#include "kit_plan.h"
+
+/* RESULTS.TXT while "run" writes it; the suites' output goes into it too.
+ * Without it, what the commands report goes to the console. */
+static HANDLE Results = INVALID_HANDLE_VALUE;
+
+static void WriteLine(HANDLE file, const char *format, va_list arguments)
+{
+    char line[1024];
+    DWORD done;
+    int length = _vsnprintf(line, sizeof line - 2, format, arguments);
+    /* msvcrt leaves a line cut short without its terminator. */
+    if (length < 0 || length > (int)sizeof line - 3)
+        length = (int)sizeof line - 3;
+    line[length++] = '\r';
+    line[length++] = '\n';
+    WriteFile(file, line, (DWORD)length, &done, NULL);
+}
+
+/* A line of the report: into RESULTS.TXT, or onto the console. */
+static void Report(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    if (Results != INVALID_HANDLE_VALUE) {
+        WriteLine(Results, format, arguments);
+    } else {
+        vfprintf(stdout, format, arguments);
+        fputs("\n", stdout);
+    }
+    va_end(arguments);
+}
+
+/* A line on the console, at once: the tester watches these. */
+static void Say(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    vfprintf(stdout, format, arguments);
+    fputs("\n", stdout);
+    fflush(stdout);
+    va_end(arguments);
+}
+
+/* The running Windows as the kit numbers it (kit_plan.h), and its
+ * description with the version numbers. */
+static int DetectWindows(char *text, size_t size)
 {
     OSVERSIONINFOA info;
     int code;
-    const char *name;
     memset(&info, 0, sizeof info);
     info.dwOSVersionInfoSize = sizeof info;
     if (!GetVersionExA(&info)) {
-        printf("Windows version: unknown (GetVersionExA failed)\n");
-        return 0;
+        _snprintf(text, size, "unknown (GetVersionExA failed)");
+        text[size - 1] = '\0';
+        return KitWindowsUnknown;
     }
-    if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) {
-        if (info.dwMinorVersion >= 90) {
-            code = 3, name = "Windows Me";
-        } else if (info.dwMinorVersion >= 10) {
-            code = 2, name = "Windows 98";
-        } else {
-            code = 1, name = "Windows 95";
-        }
-    } else if (info.dwMajorVersion < 5) {
-        code = 4, name = "Windows NT 4 or older";
-    } else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 0) {
-        code = 5, name = "Windows 2000";
-    } else if (info.dwMajorVersion == 5) {
-        code = 6, name = "Windows XP";
-    } else {
-        code = 7, name = "a Windows later than XP";
-    }
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS)
+        code = info.dwMinorVersion >= 90 ? KitWinMe : info.dwMinorVersion >= 10 ? KitWin98 : KitWin95;
+    else if (info.dwMajorVersion < 5)
+        code = KitNT4;
+    else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 0)
+        code = KitWin2000;
+    else if (info.dwMajorVersion == 5)
+        code = KitWinXP;
+    else
+        code = KitWindowsLater;
     /* 9x keeps the build number in the low word only. */
-    printf("Windows version: %s (%lu.%lu.%lu %s)\n", name, info.dwMajorVersion, info.dwMinorVersion,
-           info.dwBuildNumber & 0xFFFF, info.szCSDVersion);
+    _snprintf(text, size, "%s (%lu.%lu.%lu %s)", KitWindowsName(code), info.dwMajorVersion, info.dwMinorVersion,
+              info.dwBuildNumber & 0xFFFF, info.szCSDVersion);
+    text[size - 1] = '\0';
     return code;
 }
 
-/* The whole file in memory, or NULL. */
+static int ShowVersion(void)
+{
+    char text[256];
+    int code = DetectWindows(text, sizeof text);
+    printf("Windows version: %s\n", text);
+    return code;
+}
+
+/* The whole file in memory with a terminator after it, or NULL. */
 static BYTE *ReadWholeFile(const char *path, DWORD *size)
 {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
@@ -64,11 +118,13 @@ static BYTE *ReadWholeFile(const char *path, DWORD *size)
     if (file == INVALID_HANDLE_VALUE)
         return NULL;
     *size = GetFileSize(file, NULL);
-    data = *size == 0xFFFFFFFF ? NULL : (BYTE *)HeapAlloc(GetProcessHeap(), 0, *size ? *size : 1);
+    data = *size == 0xFFFFFFFF ? NULL : (BYTE *)HeapAlloc(GetProcessHeap(), 0, *size + 1);
     if (data && (!ReadFile(file, data, *size, &done, NULL) || done != *size)) {
         HeapFree(GetProcessHeap(), 0, data);
         data = NULL;
     }
+    if (data)
+        data[*size] = 0;
     CloseHandle(file);
     return data;
 }
@@ -112,7 +168,7 @@ static int CountMissingImports(const char *path)
     int missing = 0;
     if (!data || size < sizeof *dos || dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew < 0 ||
         (DWORD)dos->e_lfanew > size - sizeof *nt) {
-        printf("%s: cannot be read as a program\n", path);
+        Report("%s: cannot be read as a program", path);
         if (data)
             HeapFree(GetProcessHeap(), 0, data);
         return -1;
@@ -120,7 +176,7 @@ static int CountMissingImports(const char *path)
     nt = (const IMAGE_NT_HEADERS32 *)(data + dos->e_lfanew);
     if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC ||
         (DWORD)dos->e_lfanew + sizeof *nt + nt->FileHeader.NumberOfSections * sizeof(IMAGE_SECTION_HEADER) > size) {
-        printf("%s: not a 32-bit Windows program\n", path);
+        Report("%s: not a 32-bit Windows program", path);
         HeapFree(GetProcessHeap(), 0, data);
         return -1;
     }
@@ -131,7 +187,7 @@ static int CountMissingImports(const char *path)
         DWORD thunks = OffsetOf(nt, import->OriginalFirstThunk ? import->OriginalFirstThunk : import->FirstThunk);
         HMODULE module = dll ? LoadLibraryA(dll) : NULL;
         if (!module) {
-            printf("%s: needs %s, which this machine does not have\n", path, dll ? dll : "(unreadable name)");
+            Report("%s: needs %s, which this machine does not have", path, dll ? dll : "(unreadable name)");
             ++missing;
             continue;
         }
@@ -147,9 +203,9 @@ static int CountMissingImports(const char *path)
             }
             if (!found) {
                 if (name)
-                    printf("%s: needs %s from %s, which this machine does not have\n", path, name, dll);
+                    Report("%s: needs %s from %s, which this machine does not have", path, name, dll);
                 else
-                    printf("%s: needs function %lu from %s, which this machine does not have\n", path,
+                    Report("%s: needs function %lu from %s, which this machine does not have", path,
                            entry & 0xFFFF, dll);
                 ++missing;
             }
@@ -160,7 +216,7 @@ static int CountMissingImports(const char *path)
     return missing;
 }
 
-static int CheckLoads(int count, char **paths)
+static int CheckLoads(int count, const char *const *paths)
 {
     int status = 0, i;
     for (i = 0; i < count; ++i) {
@@ -170,7 +226,7 @@ static int CheckLoads(int count, char **paths)
         else if (missing > 0 && status == 0)
             status = 1;
         else if (missing == 0)
-            printf("%s: everything it imports is here\n", paths[i]);
+            Report("%s: everything it imports is here", paths[i]);
     }
     return status;
 }
@@ -190,21 +246,348 @@ static int RemoveEmptyScratchKey(void)
             ERROR_SUCCESS ||
         values != 0) {
         RegCloseKey(key);
-        printf("HKEY_CURRENT_USER\\%s still holds keys or values of a suite: left in place\n", Scratch);
+        Report("HKEY_CURRENT_USER\\%s still holds keys or values of a suite: left in place", Scratch);
         return 1;
     }
     RegCloseKey(key);
     return RegDeleteKeyA(HKEY_CURRENT_USER, Scratch) == ERROR_SUCCESS ? 0 : 1;
 }
 
+/* A group's list of cases, one name a line. */
+typedef struct {
+    char *Text;          /* the listing, its lines cut apart */
+    const char **Names;
+    int Count;
+} Listing;
+
+static int ReadListing(const char *path, Listing *listing)
+{
+    DWORD size = 0, i;
+    BYTE *data = ReadWholeFile(path, &size);
+    int count = 1, starting = 1;
+    memset(listing, 0, sizeof *listing);
+    if (!data)
+        return 0;
+    for (i = 0; i < size; ++i)
+        count += data[i] == '\n';
+    listing->Names = (const char **)HeapAlloc(GetProcessHeap(), 0, count * sizeof *listing->Names);
+    if (!listing->Names) {
+        HeapFree(GetProcessHeap(), 0, data);
+        return 0;
+    }
+    /* The names are used in place: each line end becomes a terminator. */
+    for (i = 0; i < size; ++i) {
+        if (data[i] == '\r' || data[i] == '\n') {
+            data[i] = '\0';
+            starting = 1;
+        } else if (starting && listing->Count < count) {
+            listing->Names[listing->Count++] = (const char *)data + i;
+            starting = 0;
+        }
+    }
+    listing->Text = (char *)data;
+    return 1;
+}
+
+static void FreeListing(Listing *listing)
+{
+    if (listing->Text)
+        HeapFree(GetProcessHeap(), 0, listing->Text);
+    if (listing->Names)
+        HeapFree(GetProcessHeap(), 0, listing->Names);
+}
+
+static int WriteFilterFile(const char *path, const char *filter)
+{
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    static const char Flag[] = "--gtest_filter=";
+    DWORD done = 0, total = 0;
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    /* One line ending in a bare line feed: GoogleTest splits a flag file
+     * at line feeds and would keep a carriage return in the filter. */
+    WriteFile(file, Flag, sizeof Flag - 1, &done, NULL);
+    total += done;
+    WriteFile(file, filter, (DWORD)strlen(filter), &done, NULL);
+    total += done;
+    WriteFile(file, "\n", 1, &done, NULL);
+    total += done;
+    CloseHandle(file);
+    return total == sizeof Flag - 1 + strlen(filter) + 1;
+}
+
+/* The lines of RESULTS.TXT that a suite has added since from, each taken
+ * into the tally; a test suite's start and end are told on the console. */
+typedef struct {
+    HANDLE Reader;
+    /* The line read so far; what a longer line has beyond it is dropped. */
+    char Line[1024];
+    size_t Used;
+    KitTally Tally;
+} OutputReader;
+
+static void TakeLine(OutputReader *reader)
+{
+    int kind;
+    KitTally *tally = &reader->Tally;
+    reader->Line[reader->Used] = '\0';
+    if (reader->Used > 0 && reader->Line[reader->Used - 1] == '\r')
+        reader->Line[reader->Used - 1] = '\0';
+    kind = KitReadLine(tally, reader->Line);
+    if (kind == KitLineSuiteStart) {
+        Say("  %s: %d case%s ...", tally->Suite, tally->SuiteCases, tally->SuiteCases == 1 ? "" : "s");
+    } else if (kind == KitLineSuiteEnd) {
+        int ended = tally->SuitePassed + tally->SuiteFailed + tally->SuiteSkipped;
+        if (tally->SuiteFailed)
+            Say("  %s: %d of %d FAILED", tally->Suite, tally->SuiteFailed, ended);
+        else if (tally->SuiteSkipped)
+            Say("  %s: %d passed, %d skipped", tally->Suite, tally->SuitePassed, tally->SuiteSkipped);
+        else
+            Say("  %s: %d passed", tally->Suite, tally->SuitePassed);
+    }
+    reader->Used = 0;
+}
+
+static void ReadNewOutput(OutputReader *reader)
+{
+    char bytes[4096];
+    DWORD done, i;
+    while (ReadFile(reader->Reader, bytes, sizeof bytes, &done, NULL) && done > 0) {
+        for (i = 0; i < done; ++i) {
+            if (bytes[i] == '\n')
+                TakeLine(reader);
+            else if (reader->Used < sizeof reader->Line - 1)
+                reader->Line[reader->Used++] = bytes[i];
+        }
+    }
+}
+
+/* Runs a test program with its output appended to RESULTS.TXT and read
+ * back as it comes. 0 when it could not be started. */
+static int RunProgram(const char *commandLine, KitTally *tally, DWORD *exitCode)
+{
+    char line[512];
+    STARTUPINFOA startup;
+    PROCESS_INFORMATION process;
+    OutputReader *reader;
+    DWORD from, waited;
+    lstrcpynA(line, commandLine, sizeof line);
+    from = SetFilePointer(Results, 0, NULL, FILE_CURRENT);
+    reader = (OutputReader *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof *reader);
+    if (!reader)
+        return 0;
+    reader->Reader = CreateFileA("RESULTS.TXT", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                 0, NULL);
+    if (reader->Reader == INVALID_HANDLE_VALUE) {
+        HeapFree(GetProcessHeap(), 0, reader);
+        return 0;
+    }
+    SetFilePointer(reader->Reader, (LONG)from, NULL, FILE_BEGIN);
+    memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = Results;
+    startup.hStdError = Results;
+    if (!CreateProcessA(NULL, line, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) {
+        Report("%s: could not be started (error %lu)", commandLine, GetLastError());
+        CloseHandle(reader->Reader);
+        HeapFree(GetProcessHeap(), 0, reader);
+        return 0;
+    }
+    CloseHandle(process.hThread);
+    do {
+        waited = WaitForSingleObject(process.hProcess, 250);
+        ReadNewOutput(reader);
+    } while (waited == WAIT_TIMEOUT);
+    if (reader->Used > 0)
+        TakeLine(reader);
+    if (!GetExitCodeProcess(process.hProcess, exitCode))
+        *exitCode = 0xFFFFFFFF;
+    CloseHandle(process.hProcess);
+    CloseHandle(reader->Reader);
+    /* What the program wrote went to the file's end: so do the lines after. */
+    SetFilePointer(Results, 0, NULL, FILE_END);
+    *tally = reader->Tally;
+    HeapFree(GetProcessHeap(), 0, reader);
+    return 1;
+}
+
+static const char *Plural(int count)
+{
+    return count == 1 ? "" : "s";
+}
+
+static void RunGroup(const KitVersionPlan *plan, const KitGroup *group, int scratch, KitTotals *totals)
+{
+    static const char FilterFile[] = "TESTS\\KSTRUN.FLG";
+    /* The cases left out for each reason of KitClassify, by its number plus
+     * one: other Windows versions, /SCRATCH-MACHINE, the default rules. */
+    enum { MostReasons = 16 };
+    const char *programs[16];
+    int reasons[MostReasons];
+    int toRun = 0, leftOut = 0, count = 0, i;
+    char filter[1024], command[256];
+    Listing listing;
+    KitTally tally;
+    DWORD exitCode = 0;
+
+    Report("");
+    Report("=== %s (%s)", group->Title, group->Program);
+    if (!ReadListing(group->Listing, &listing)) {
+        Report("The list of its cases, %s, cannot be read: the kit is not whole.", group->Listing);
+        Say("RUNTESTS: %s: its list of cases %s is missing", group->Title, group->Listing);
+        ++totals->Broken;
+        return;
+    }
+    memset(reasons, 0, sizeof reasons);
+    for (i = 0; i < listing.Count; ++i) {
+        int where = KitClassify(plan, group, scratch, listing.Names[i]);
+        if (where == KitRuns)
+            ++toRun;
+        else if (where + 1 < MostReasons)
+            ++reasons[where + 1];
+    }
+    FreeListing(&listing);
+    for (i = 0; i < MostReasons; ++i)
+        leftOut += reasons[i];
+    if (reasons[KitNeedsScratch + 1])
+        Report("Left out: all %d cases, not run without /SCRATCH-MACHINE: %s.", reasons[KitNeedsScratch + 1],
+               group->ScratchOnly);
+    if (reasons[KitOtherWindows + 1])
+        Report("Left out: %d case%s written for other Windows versions (each runs on its own).",
+               reasons[KitOtherWindows + 1], Plural(reasons[KitOtherWindows + 1]));
+    for (i = 0; i < (int)KitDefaultRuleCount && i + 3 < MostReasons; ++i) {
+        if (reasons[i + 3])
+            Report("Left out: %d case%s of %s: %s.", reasons[i + 3], Plural(reasons[i + 3]),
+                   KitDefaultRules[i].Patterns, KitDefaultRules[i].Reason);
+    }
+    totals->LeftOut += leftOut;
+    if (toRun == 0) {
+        Say("RUNTESTS: %s: left out here, %d case%s (RESULTS.TXT says why)", group->Title, leftOut, Plural(leftOut));
+        return;
+    }
+
+    programs[count++] = group->Program;
+    for (i = 0; group->Needs[i] && count < (int)(sizeof programs / sizeof programs[0]); ++i)
+        programs[count++] = group->Needs[i];
+    if (CheckLoads(count, programs) != 0) {
+        Report("Left out: the %d case%s it would run: not everything it needs can load on this Windows (above).",
+               toRun, Plural(toRun));
+        Say("RUNTESTS: %s: LEFT OUT, %d cases: this Windows lacks what they import (RESULTS.TXT names it)", group->Title,
+            toRun + leftOut);
+        totals->LeftOut += toRun;
+        if (plan->MustLoad && group->ByVersion)
+            ++totals->Broken;
+        return;
+    }
+    if (!KitFilterFor(plan, group, scratch, filter, sizeof filter) || !WriteFilterFile(FilterFile, filter)) {
+        Report("The filter of its cases could not be written to %s.", FilterFile);
+        ++totals->Broken;
+        return;
+    }
+    Report("Cases to run: %d, with --gtest_filter=%s", toRun, filter);
+    Say("RUNTESTS: %s: %d case%s to run, %d left out", group->Title, toRun, Plural(toRun), leftOut);
+    _snprintf(command, sizeof command, "%s --gtest_flagfile=%s", group->Program, FilterFile);
+    command[sizeof command - 1] = '\0';
+    SetEnvironmentVariableA("KESTRUNE_TEST_WINDOWS", plan->TellSuites);
+    if (!RunProgram(command, &tally, &exitCode)) {
+        ++totals->Broken;
+        DeleteFileA(FilterFile);
+        return;
+    }
+    DeleteFileA(FilterFile);
+    Report("");
+    if (tally.Running) {
+        Report("%s ended during %s (exit code 0x%lX): that case failed.", group->Program, tally.Current, exitCode);
+        ++tally.Failed;
+    }
+    i = tally.Passed + tally.Failed + tally.Skipped;
+    if (i < toRun) {
+        Report("%d of the cases to run never started.", toRun - i);
+        totals->NotReached += toRun - i;
+    } else if (i > toRun) {
+        Report("It ran %d cases where its list has %d: the list is not this program's.", i, toRun);
+        ++totals->Broken;
+    }
+    if (exitCode != 0 && tally.Failed == 0 && i == toRun) {
+        Report("%s ended with exit code 0x%lX, and yet no case failed.", group->Program, exitCode);
+        ++totals->Broken;
+    }
+    totals->Passed += tally.Passed;
+    totals->Failed += tally.Failed;
+    totals->Skipped += tally.Skipped;
+    if (tally.Failed || i != toRun)
+        Say("RUNTESTS: %s: %d passed, %d FAILED, %d never started", group->Title, tally.Passed, tally.Failed,
+            toRun > i ? toRun - i : 0);
+    else
+        Say("RUNTESTS: %s: %d passed%s", group->Title, tally.Passed, tally.Skipped ? ", some skipped" : "");
+}
+
+static int RunKit(int scratch)
+{
+    static const char *const Verdicts[] = {"PASSED", "FAILED, see above", "NO CASE RAN, see above"};
+    SECURITY_ATTRIBUTES inherited;
+    KitTotals totals;
+    const KitVersionPlan *plan;
+    char windows[256], counts[256];
+    int code, verdict;
+    size_t i;
+
+    inherited.nLength = sizeof inherited;
+    inherited.lpSecurityDescriptor = NULL;
+    inherited.bInheritHandle = TRUE;
+    /* Shared for reading and writing: the suites write into it, and this
+     * program reads back what they wrote. */
+    Results = CreateFileA("RESULTS.TXT", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, NULL);
+    if (Results == INVALID_HANDLE_VALUE) {
+        Say("RUNTESTS: RESULTS.TXT cannot be written here (error %lu)", GetLastError());
+        return KitFailed;
+    }
+    memset(&totals, 0, sizeof totals);
+    code = DetectWindows(windows, sizeof windows);
+    plan = KitPlanFor(code);
+    Report("Kestrune Configuration 4.00: tests run by RUNTESTS.BAT%s", scratch ? " /SCRATCH-MACHINE" : "");
+    Report("Windows version: %s", windows);
+    Say("RUNTESTS: %s; the results go to RESULTS.TXT", windows);
+    if (!plan) {
+        Report("A Windows version the kit does not know: no suite runs.");
+        ++totals.Broken;
+    } else {
+        if (plan->Note)
+            Report("%s", plan->Note);
+        for (i = 0; i < KitGroupCount; ++i)
+            RunGroup(plan, &KitGroups[i], scratch, &totals);
+    }
+    Report("");
+    if (RemoveEmptyScratchKey() != 0)
+        ++totals.Broken;
+    _snprintf(counts, sizeof counts, "Cases: %d run, %d passed, %d failed, %d left out",
+              totals.Passed + totals.Failed + totals.Skipped, totals.Passed, totals.Failed, totals.LeftOut);
+    counts[sizeof counts - 1] = '\0';
+    verdict = KitVerdict(&totals);
+    Report("%s%s%s", counts, totals.Skipped ? "; some skipped" : "", totals.NotReached ? "; some never started" : "");
+    Report("RESULT: %s", Verdicts[verdict]);
+    CloseHandle(Results);
+    Results = INVALID_HANDLE_VALUE;
+    Say("RUNTESTS: %s", counts);
+    Say("RESULT: %s", verdict == KitPassed ? "PASSED. RESULTS.TXT lists the tests and what was left out."
+                      : verdict == KitFailed ? "FAILED. RESULTS.TXT says which tests and why."
+                                             : "NO CASE RAN. RESULTS.TXT says why.");
+    return verdict;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && strcmp(argv[1], "run") == 0)
+        return RunKit(0);
+    if (argc == 3 && strcmp(argv[1], "run") == 0 && lstrcmpiA(argv[2], "/SCRATCH-MACHINE") == 0)
+        return RunKit(1);
     if (argc == 2 && strcmp(argv[1], "version") == 0)
         return ShowVersion();
     if (argc >= 3 && strcmp(argv[1], "loads") == 0)
-        return CheckLoads(argc - 2, argv + 2);
-    if (argc == 2 && strcmp(argv[1], "cleanup") == 0)
-        return RemoveEmptyScratchKey();
-    printf("usage: KSTKIT version | loads FILE... | cleanup\n");
+        return CheckLoads(argc - 2, (const char *const *)argv + 2);
+    printf("usage: KSTKIT run [/SCRATCH-MACHINE] | version | loads FILE...\n");
     return 255;
 }

@@ -3,6 +3,7 @@
 #include "support/program_test.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "support/program_state.h"
 
@@ -80,15 +81,34 @@ void ProgramTest::TearDown()
     ResetProgramState();
 }
 
-void ExpectEmulatedWindows(const char *version)
+// The Windows versions that run the suites of another: the program takes
+// Windows Me for Windows 9x as it does 98, and 2000 for the NT family from
+// 5.0 on as it does XP.
+static const struct {
+    const char *Written, *AlsoRun;
+} SiblingVersions[] = {{"win98", "winme"}, {"winxp", "win2k"}};
+
+const char *ExpectedWindows(const char *version)
+{
+    const char *run = getenv("KESTRUNE_TEST_WINDOWS");
+    for (const auto &sibling : SiblingVersions) {
+        if (run && lstrcmpA(sibling.Written, version) == 0 && lstrcmpA(sibling.AlsoRun, run) == 0)
+            return sibling.AlsoRun;
+    }
+    return version;
+}
+
+void ExpectEmulatedWindows(const char *written)
 {
     struct Known {
         const char *Name;
         DWORD Platform, Major, Minor;
     };
     static const Known known[] = {
-        {"win95", 1, 4, 0}, {"win98", 1, 4, 10}, {"nt40", 2, 4, 0}, {"win2k", 2, 5, 0}, {"winxp", 2, 5, 1},
+        {"win95", 1, 4, 0},  {"win98", 1, 4, 10}, {"winme", 1, 4, 90},
+        {"nt40", 2, 4, 0},   {"win2k", 2, 5, 0},  {"winxp", 2, 5, 1},
     };
+    const char *version = ExpectedWindows(written);
     OSVERSIONINFOA info = {};
     info.dwOSVersionInfoSize = sizeof info;
     GetVersionExA(&info);

@@ -42,8 +42,14 @@ private:
 };
 
 // Fails the current test unless Wine emulates the named Windows version for
-// this process ("win95", "win98", "nt40", "win2k", "winxp").
+// this process ("win95", "win98", "nt40", "win2k", "winxp"), or the one
+// that ExpectedWindows gives for it.
 void ExpectEmulatedWindows(const char *version);
+// The version a suite written for version expects in this run: the suites
+// written for Windows 98 also run on Windows Me, those for XP also on
+// Windows 2000, and KESTRUNE_TEST_WINDOWS ("winme", "win2k") says that this
+// run is one of those. Any other version, or none, leaves it as written.
+const char *ExpectedWindows(const char *version);
 
 #define KST_VERSION_FIXTURE(name, base, version)  \
     class name : public base {                    \
