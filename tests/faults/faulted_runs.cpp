@@ -17,6 +17,8 @@
 #include "ui/page_table.h"
 #include "ui/sheet_state.h"
 
+// Both through one handle on the key: a walk takes the machine down and
+// puts it back hundreds of times.
 KeyState ReadKey(HKEY root)
 {
     KeyState state;
@@ -25,11 +27,15 @@ KeyState ReadKey(HKEY root)
         return state;
     state.Exists = true;
     char name[256];
+    BYTE data[1024];
     for (DWORD i = 0;; ++i) {
-        DWORD length = sizeof name;
-        if (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        DWORD length = sizeof name, size = sizeof data, type = 0;
+        if (RegEnumValueA(key, i, name, &length, nullptr, &type, data, &size) != ERROR_SUCCESS)
             break;
-        state.Values[name] = ReadValue(root, SettingsKeyPath, name);
+        RegValue &value = state.Values[name];
+        value.Exists = true;
+        value.Type = type;
+        value.Data.assign(reinterpret_cast<const char *>(data), size);
     }
     RegCloseKey(key);
     return state;
@@ -38,14 +44,14 @@ KeyState ReadKey(HKEY root)
 static void WriteKey(HKEY root, const KeyState &state)
 {
     DeleteKeyTree(root, SettingsKeyPath);
-    if (!state.Exists)
-        return;
     HKEY key;
-    RegCreateKeyExA(root, SettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    RegCloseKey(key);
+    if (!state.Exists ||
+        RegCreateKeyExA(root, SettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
     for (const auto &value : state.Values)
-        WriteValue(root, SettingsKeyPath, value.first.c_str(), value.second.Type, value.second.Data.data(),
-                   (DWORD)value.second.Data.size());
+        RegSetValueExA(key, value.first.c_str(), 0, value.second.Type,
+                       reinterpret_cast<const BYTE *>(value.second.Data.data()), (DWORD)value.second.Data.size());
+    RegCloseKey(key);
 }
 
 std::string Machine::Bytes() const
