@@ -183,6 +183,24 @@ void ArmFaults()
     State.Counting = true;
 }
 
+void ArmFaults(const FaultPlan &plan)
+{
+    State.Plan = plan;
+    State.Count = 0;
+    State.Calls.clear();
+    State.Counting = true;
+}
+
+std::vector<FaultBox> BoxesSoFar()
+{
+    return State.Boxes;
+}
+
+std::vector<std::string> CallsSoFar()
+{
+    return State.Calls;
+}
+
 void WhileABoxIsShown(const std::function<void(const std::string &text)> &wait)
 {
     BoxWait = wait;

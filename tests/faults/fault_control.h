@@ -45,6 +45,13 @@ void UseWindowsDirectory(const std::string &directory);
 
 // Starts the counting of a plan made FromArming; called from whileRunning.
 void ArmFaults();
+// Counts from here on under plan, as if the run had started now: a window
+// that survives one apply is armed again for the next.
+void ArmFaults(const FaultPlan &plan);
+// What the running run has shown and made so far (the calls since it was
+// last armed); called from whileRunning while the run waits in its window.
+std::vector<FaultBox> BoxesSoFar();
+std::vector<std::string> CallsSoFar();
 
 // Runs the program with arguments (after the program's name) as a thread
 // of this process under plan. whileRunning, when given, runs on the

@@ -16,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "common/driver_types.h"
 #include "faults/faulted_runs.h"
+#include "resources/resource.h"
 #include "settings/settings.h"
+#include "ui/page_table.h"
 
 namespace {
 
@@ -48,6 +51,18 @@ const Scenario Scenarios[] = {
 };
 
 const int DirectX9Entry = 2;  // of the Main page's driver list
+
+// Two calls alike but for the names a run makes up beside the DLL, whose
+// numbers start from the clock.
+bool SameRoad(const std::string &one, const std::string &other)
+{
+    auto plain = [](std::string call) {
+        for (size_t at = call.find("~kst"); at != std::string::npos; at = call.find("~kst", at + 4))
+            call.replace(at + 4, call.find('.', at) == std::string::npos ? 0 : call.find('.', at) - at - 4, "#");
+        return call;
+    };
+    return plain(one) == plain(other);
+}
 
 }  // namespace
 
@@ -143,44 +158,133 @@ protected:
         ExpectAgreement(when + ", after the next run", kind != 2);
     }
 
+    std::string Describe(FaultMode mode, int target, const std::vector<std::string> &calls)
+    {
+        return std::string(mode == FAULT_FAIL ? "failing" : "killed at") + " call " + std::to_string(target) +
+               " of " + std::to_string(calls.size()) + ", " + calls[target - 1];
+    }
+
+    // After a faulted run: a run without faults from the machine it left,
+    // when no earlier faulted run left that machine, and the machine as the
+    // scenario starts from it again. Runs are deterministic: from a machine
+    // that an earlier faulted run left just the same, the next run has
+    // shown what it does already, and is not made again.
+    void NextRunAndPutBack(const std::string &when)
+    {
+        std::string left = Capture().Bytes();
+        bool next = seen_.insert(left).second;
+        if (next)
+            NextRunPutsThingsRight(nextRuns_++ % 3, when);
+        if (next || left != beforeBytes_)
+            Restore(before_);
+    }
+
+    void CheckFaultedRun(FaultMode mode, const FaultedRun &run, const std::string &when)
+    {
+        ExpectWholeDll(before_, run, when);
+        if (mode == FAULT_FAIL)
+            ExpectZeroOnlyWhenDone(before_, run, when);
+    }
+
+    // The window's OK with each of its calls failed once: the OK's apply
+    // is what an Apply makes too, and a window that survives one Apply
+    // takes the next, the machine put back in between (a change on Main
+    // makes the next Apply apply again), so that one window serves many
+    // calls. A call whose failure ends the run, or leaves a machine that a
+    // run without faults must see, ends the window; the next call opens
+    // another. Returns the number of the first call past the apply's: the
+    // calls that end an OK's run after its apply.
+    int FailTheApplyInOneWindow(const std::vector<std::string> &calls)
+    {
+        int applyCalls = -1;  // until the first window's Apply without faults has counted them
+        int target = 1;
+        while (applyCalls < 0 || target <= applyCalls) {
+            bool ended = false, nextDue = false;
+            std::string when;
+            FaultedRun run = RunWithWindow("", {FAULT_NONE, 0, true}, [&](RunWindow &window) {
+                window.ShowPage(SettingsPageIndex);
+                window.Choose(IDC_DRIVER_LIST, DirectX9Entry);
+                if (applyCalls < 0) {
+                    ArmFaults(FaultPlan());
+                    window.PressAndWait(PSBTN_APPLYNOW);
+                    std::vector<std::string> applied = CallsSoFar();
+                    applyCalls = (int)applied.size();
+                    EXPECT_TRUE(applied.size() <= calls.size() &&
+                                std::equal(applied.begin(), applied.end(), calls.begin(), SameRoad))
+                        << "an Apply makes the calls of an OK's apply";
+                    Restore(before_);
+                    window.Click(IDC_HARDWARE);
+                }
+                for (; target <= applyCalls && !HasFailure(); ++target) {
+                    when = Describe(FAULT_FAIL, target, calls) + " (an Apply)";
+                    size_t shown = BoxesSoFar().size();
+                    ArmFaults({FAULT_FAIL, target});
+                    if (!window.PressAndWait(PSBTN_APPLYNOW)) {
+                        ended = true;
+                        return;
+                    }
+                    std::vector<std::string> made = CallsSoFar();
+                    if ((int)made.size() < target || !SameRoad(made[target - 1], calls[target - 1])) {
+                        ADD_FAILURE() << when << ": the Apply took another road";
+                        break;
+                    }
+                    FaultedRun applied;  // as the OK would end: with 0, its window closed
+                    applied.Ended = true;
+                    std::vector<FaultBox> boxes = BoxesSoFar();
+                    applied.Boxes.assign(boxes.begin() + shown, boxes.end());
+                    CheckFaultedRun(FAULT_FAIL, applied, when);
+                    if (seen_.count(Capture().Bytes()) == 0) {
+                        nextDue = true;
+                        break;
+                    }
+                    NextRunAndPutBack(when);
+                    window.Click(IDC_HARDWARE);
+                }
+                window.Press(PSBTN_CANCEL);
+            });
+            if (HasFailure())
+                return (int)calls.size() + 1;
+            if (ended)
+                CheckFaultedRun(FAULT_FAIL, run, when);
+            if (ended || nextDue) {
+                NextRunAndPutBack(when);
+                ++target;
+            }
+        }
+        return applyCalls + 1;
+    }
+
     // Each call failed once, then the run killed at each, from the same
     // machine every time; each faulted run followed by a run without
-    // faults. Runs are deterministic: from a machine that an earlier
-    // faulted run left just the same, the next run has shown what it does
-    // already, and is not made again.
+    // faults.
     void Walk()
     {
-        Machine before = Prepare(GetParam().Before);
-        const std::string beforeBytes = before.Bytes();
-        std::vector<std::string> calls = CountCalls(before);
+        before_ = Prepare(GetParam().Before);
+        beforeBytes_ = before_.Bytes();
+        std::vector<std::string> calls = CountCalls(before_);
         ASSERT_GT(calls.size(), 20u) << "the calls were not counted";
-        std::set<std::string> seen;
-        int nextRuns = 0;
         for (FaultMode mode : {FAULT_FAIL, FAULT_KILL}) {
             if (GetParam().Only != FAULT_NONE && mode != GetParam().Only)
                 continue;
-            for (int target = 1; target <= (int)calls.size(); ++target) {
-                std::string when = std::string(mode == FAULT_FAIL ? "failing" : "killed at") + " call " +
-                                   std::to_string(target) + " of " + std::to_string(calls.size()) + ", " +
-                                   calls[target - 1];
+            int target = 1;
+            if (mode == FAULT_FAIL && GetParam().OkOnMain)
+                target = FailTheApplyInOneWindow(calls);
+            for (; target <= (int)calls.size() && !HasFailure(); ++target) {
+                std::string when = Describe(mode, target, calls);
                 FaultedRun run = RunScenario({mode, target});
                 ASSERT_EQ(mode == FAULT_KILL, run.Killed) << when << ": the run took another road";
-                ExpectWholeDll(before, run, when);
-                if (mode == FAULT_FAIL)
-                    ExpectZeroOnlyWhenDone(before, run, when);
-                std::string left = Capture().Bytes();
-                bool next = seen.insert(left).second;
-                if (next)
-                    NextRunPutsThingsRight(nextRuns++ % 3, when);
-                if (HasFailure())
-                    return;
-                if (next || left != beforeBytes)
-                    Restore(before);
+                CheckFaultedRun(mode, run, when);
+                NextRunAndPutBack(when);
             }
         }
         RecordProperty("FaultedRuns", (GetParam().Only == FAULT_NONE ? 2 : 1) * (int)calls.size());
-        RecordProperty("NextRuns", nextRuns);
+        RecordProperty("NextRuns", nextRuns_);
     }
+
+    Machine before_;
+    std::string beforeBytes_;
+    std::set<std::string> seen_;
+    int nextRuns_ = 0;
 };
 KST_VERSION_FIXTURE(FaultWalkOnWin98, FaultWalk, "win98");
 KST_VERSION_FIXTURE(FaultWalkOnWinXP, FaultWalk, "winxp");

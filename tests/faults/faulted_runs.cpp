@@ -110,6 +110,13 @@ void RunWindow::Press(int button)
     PostMessageA(sheet_, PSM_PRESSBUTTON, (WPARAM)button, 0);
 }
 
+bool RunWindow::PressAndWait(int button)
+{
+    DWORD_PTR result;
+    SendMessageTimeoutA(sheet_, PSM_PRESSBUTTON, (WPARAM)button, 0, SMTO_NORMAL, WindowTimeoutMs, &result);
+    return IsWindow(sheet_) != FALSE;
+}
+
 void FaultedRuns::SetUp()
 {
     ProgramTest::SetUp();

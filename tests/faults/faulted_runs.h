@@ -45,6 +45,9 @@ public:
     void Choose(int listId, int position);  // the list changes, then the page hears CBN_SELCHANGE
     void Click(int id);
     void Press(int button);  // posted: an OK ends the run while the test goes on
+    // Sent, so that an Apply is done when it returns; false when the run
+    // ended in it.
+    bool PressAndWait(int button);
 
 private:
     HWND sheet_;
