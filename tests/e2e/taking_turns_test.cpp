@@ -585,12 +585,13 @@ int HelperOpens(HelperStandIn &helper)
 
 struct TwoStarts {
     const char *Version;
-    DWORD SpacingMs;  // between the two starts
-    int Rounds;
+    std::vector<std::pair<DWORD, int>> Rounds;  // how far apart the two starts are, in how many rounds
 };
 void PrintTo(const TwoStarts &c, std::ostream *out)
 {
-    *out << c.Version << ", " << c.SpacingMs << " ms apart";
+    *out << c.Version;
+    for (const auto &rounds : c.Rounds)
+        *out << ", " << rounds.second << " rounds " << rounds.first << " ms apart";
 }
 
 }  // namespace
@@ -608,8 +609,11 @@ TEST_P(TwoInteractiveStarts, OpenOneWindow)
     const TwoStarts &c = GetParam();
     StartFromAFirstRun(c.Version, "-default");
     MachineState before = Snapshot(c.Version);
-    for (int round = 1; round <= c.Rounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<DWORD> spacings;
+    for (const auto &rounds : c.Rounds)
+        spacings.insert(spacings.end(), rounds.second, rounds.first);
+    for (size_t round = 0; round < spacings.size(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1) + ", " + std::to_string(spacings[round]) + " ms apart");
         Helper().Configure(HelperStandIn::Defaults());
         std::atomic<int> windows{0};
         HANDLE processes[2] = {};
@@ -631,7 +635,7 @@ TEST_P(TwoInteractiveStarts, OpenOneWindow)
                 CancelSheet(sheet);
             };
         }
-        std::vector<ChildRun> results = RunStaggered(runs, c.SpacingMs);
+        std::vector<ChildRun> results = RunStaggered(runs, spacings[round]);
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(0u, results[i].ExitCode) << "start " << i + 1;
             EXPECT_TRUE(results[i].Boxes.empty()) << "start " << i + 1 << ": " << DescribeBoxes(results[i].Boxes);
@@ -650,12 +654,11 @@ TEST_P(TwoInteractiveStarts, OpenOneWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(TakingTurns, TwoInteractiveStarts,
-                         ::testing::Values(TwoStarts{"win98", 0, 20}, TwoStarts{"win98", 50, 5},
-                                           TwoStarts{"win98", 100, 5}, TwoStarts{"winxp", 0, 20},
-                                           TwoStarts{"winxp", 50, 5}, TwoStarts{"winxp", 100, 5}),
+                         ::testing::Values(TwoStarts{"win98", {{0, 20}}}, TwoStarts{"win98", {{50, 5}, {100, 5}}},
+                                           TwoStarts{"winxp", {{0, 20}}}, TwoStarts{"winxp", {{50, 5}, {100, 5}}}),
                          [](const ::testing::TestParamInfo<TwoStarts> &info) {
-                             return std::string(info.param.Version) + "_" + std::to_string(info.param.SpacingMs) +
-                                    "ms";
+                             return std::string(info.param.Version) +
+                                    (info.param.Rounds[0].first == 0 ? "_AtOnce" : "_Apart");
                          });
 
 // A start that ends on a fatal box before its window (here: a copy of the
