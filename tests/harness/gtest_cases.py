@@ -78,10 +78,15 @@ def listed_cases(emulator, program, cache):
     kept = os.path.join(cache, key + '.txt')
     # A listing serves the copies built with the program; older ones, of
     # programs since rebuilt, go.
+    # Listings of the suites of one program run side by side: another may
+    # have removed or replaced a file since it was listed here.
     for name in os.listdir(cache) if os.path.isdir(cache) else []:
         old = os.path.join(cache, name)
-        if old != kept and os.path.getmtime(old) < time.time() - 3600:
-            os.remove(old)
+        try:
+            if old != kept and os.path.getmtime(old) < time.time() - 3600:
+                os.remove(old)
+        except FileNotFoundError:
+            pass
     if os.path.exists(kept):
         with open(kept) as saved:
             return saved.read().split('\n') if os.path.getsize(kept) else []
