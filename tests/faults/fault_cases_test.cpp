@@ -239,50 +239,22 @@ protected:
 KST_VERSION_FIXTURE(FaultCasesOnWin98, FaultCases, "win98");
 KST_VERSION_FIXTURE(FaultCasesOnWinXP, FaultCases, "winxp");
 
-TEST_F(FaultCasesOnWin98, SavesNotForEveryoneEndWithOne)
-{
-    SavesNotForEveryoneEndWithOne();
-}
-TEST_F(FaultCasesOnWinXP, SavesNotForEveryoneEndWithOne)
-{
-    SavesNotForEveryoneEndWithOne();
-}
+// Each of these cases on Windows 98 and on XP.
+#define ON_98_AND_XP(Case)             \
+    TEST_F(FaultCasesOnWin98, Case)    \
+    {                                  \
+        Case();                        \
+    }                                  \
+    TEST_F(FaultCasesOnWinXP, Case)    \
+    {                                  \
+        Case();                        \
+    }
 
-TEST_F(FaultCasesOnWin98, ACopyInTheUsersKeyNeverUndoesALaterSwitch)
-{
-    ACopyInTheUsersKeyNeverUndoesALaterSwitch();
-}
-TEST_F(FaultCasesOnWinXP, ACopyInTheUsersKeyNeverUndoesALaterSwitch)
-{
-    ACopyInTheUsersKeyNeverUndoesALaterSwitch();
-}
-
-TEST_F(FaultCasesOnWin98, TheBoxOfAFailedSaveComesAfterTheTurn)
-{
-    TheBoxOfAFailedSaveComesAfterTheTurn();
-}
-TEST_F(FaultCasesOnWinXP, TheBoxOfAFailedSaveComesAfterTheTurn)
-{
-    TheBoxOfAFailedSaveComesAfterTheTurn();
-}
-
-TEST_F(FaultCasesOnWin98, AMissingVariantIsNamed)
-{
-    AMissingVariantIsNamed();
-}
-TEST_F(FaultCasesOnWinXP, AMissingVariantIsNamed)
-{
-    AMissingVariantIsNamed();
-}
-
-TEST_F(FaultCasesOnWin98, AnOkWithoutMainKeepsTheChoiceSavedBehindIt)
-{
-    AnOkWithoutMainKeepsTheChoiceSavedBehindIt();
-}
-TEST_F(FaultCasesOnWinXP, AnOkWithoutMainKeepsTheChoiceSavedBehindIt)
-{
-    AnOkWithoutMainKeepsTheChoiceSavedBehindIt();
-}
+ON_98_AND_XP(SavesNotForEveryoneEndWithOne)
+ON_98_AND_XP(ACopyInTheUsersKeyNeverUndoesALaterSwitch)
+ON_98_AND_XP(TheBoxOfAFailedSaveComesAfterTheTurn)
+ON_98_AND_XP(AMissingVariantIsNamed)
+ON_98_AND_XP(AnOkWithoutMainKeepsTheChoiceSavedBehindIt)
 
 TEST_F(FaultCasesOnWinXP, AFirstStartWithoutDirectX8ShowsOneBox)
 {
