@@ -171,12 +171,15 @@ protected:
     // shown what it does already, and is not made again.
     void NextRunAndPutBack(const std::string &when)
     {
-        std::string left = Capture().Bytes();
-        bool next = seen_.insert(left).second;
-        if (next)
+        Machine left = Capture();
+        std::string bytes = left.Bytes();
+        bool next = seen_.insert(bytes).second;
+        if (next) {
             NextRunPutsThingsRight(nextRuns_++ % 3, when);
-        if (next || left != beforeBytes_)
             Restore(before_);
+        } else if (bytes != beforeBytes_) {
+            Restore(before_, &left);
+        }
     }
 
     void CheckFaultedRun(FaultMode mode, const FaultedRun &run, const std::string &when)

@@ -223,15 +223,32 @@ Machine FaultedRuns::Capture()
     return machine;
 }
 
-void FaultedRuns::Restore(const Machine &machine)
+static bool SameKey(const KeyState &one, const KeyState &other)
 {
-    WriteKey(HKEY_LOCAL_MACHINE, machine.MachineKey);
-    WriteKey(HKEY_CURRENT_USER, machine.UserKey);
-    for (const std::string &name : ListDir(destination_))
-        DeleteFileA((destination_ + name).c_str());
-    for (const auto &file : machine.Files)
-        WriteBytes(destination_ + file.first, file.second);
-    if (helper_) {
+    if (one.Exists != other.Exists || one.Values.size() != other.Values.size())
+        return false;
+    for (const auto &value : one.Values) {
+        auto found = other.Values.find(value.first);
+        if (found == other.Values.end() || found->second.Type != value.second.Type ||
+            found->second.Data != value.second.Data)
+            return false;
+    }
+    return true;
+}
+
+void FaultedRuns::Restore(const Machine &machine, const Machine *now)
+{
+    if (!now || !SameKey(now->MachineKey, machine.MachineKey))
+        WriteKey(HKEY_LOCAL_MACHINE, machine.MachineKey);
+    if (!now || !SameKey(now->UserKey, machine.UserKey))
+        WriteKey(HKEY_CURRENT_USER, machine.UserKey);
+    if (!now || now->Files != machine.Files) {
+        for (const std::string &name : ListDir(destination_))
+            DeleteFileA((destination_ + name).c_str());
+        for (const auto &file : machine.Files)
+            WriteBytes(destination_ + file.first, file.second);
+    }
+    if (helper_ && (!now || now->Redirection != machine.Redirection)) {
         helper_->Configure(HelperStandIn::Defaults());
         if (machine.Redirection)
             helper_->SwitchRedirectionOn();

@@ -77,7 +77,8 @@ protected:
     Machine Prepare(const char *arguments);
 
     Machine Capture();
-    void Restore(const Machine &machine);
+    // Puts machine back; with now, the machine as it is, only what differs.
+    void Restore(const Machine &machine, const Machine *now = nullptr);
 
     std::string Dll();
     bool DllExists();
