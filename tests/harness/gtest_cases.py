@@ -164,9 +164,15 @@ def discover(options):
 
 # --- list and count ----------------------------------------------------------
 
-def ctest_tests(build, selection):
-    listing = subprocess.run(['ctest', '--show-only=json-v1'] + selection, cwd=build, capture_output=True,
-                             text=True, check=True).stdout
+def ctest_tests(build, selection, saved=None):
+    """The tests ctest has (of selection), from ctest itself or from what
+    it printed of them into the file saved."""
+    if saved:
+        with open(saved) as listed:
+            listing = listed.read()
+    else:
+        listing = subprocess.run(['ctest', '--show-only=json-v1'] + selection, cwd=build, capture_output=True,
+                                 text=True, check=True).stdout
     tests = []
     for test in json.loads(listing)['tests']:
         properties = {p['name']: p['value'] for p in test.get('properties', [])}
@@ -250,12 +256,12 @@ def report_counts(path, since):
     return passed, failed
 
 
-def count_cases(build, junit, since, selection):
+def count_cases(build, junit, since, saved, selection):
     outcome = {}
     for case in ElementTree.parse(junit).getroot().iter('testcase'):
         outcome[case.get('name')] = case.get('status')
     passed = failed = 0
-    for name, command, labels, _ in ctest_tests(build, selection):
+    for name, command, labels, _ in ctest_tests(build, selection, saved):
         status = outcome.get(name)
         if status not in ('run', 'fail'):
             continue  # skipped: none of its cases selected
@@ -287,7 +293,9 @@ def main():
         os.replace(out + '.new', out)
         return 0
     if sys.argv[1:2] == ['count']:
-        return count_cases(sys.argv[2], sys.argv[3], float(sys.argv[4]), sys.argv[5:])
+        # count BUILD JUNIT SINCE LISTING [SELECTION...]: LISTING is what
+        # ctest --show-only=json-v1 printed of the same selection.
+        return count_cases(sys.argv[2], sys.argv[3], float(sys.argv[4]), sys.argv[5], sys.argv[6:])
     parser = argparse.ArgumentParser(prog='gtest_cases.py discover')
     parser.add_argument('command', choices=['discover'])
     for required in ('--name', '--program', '--emulator', '--out', '--reports'):
