@@ -31,9 +31,6 @@ unset WINESERVER
 # its drawing threads, and every DirectX start would start them.
 export LP_NUM_THREADS=0
 
-# The prefix's Wine ends first (the server saves the registry as it goes),
-# then the display. Neither step may end the shell early: a server that
-# has gone already is no failure.
 # Whether the process ended within the seconds given.
 wait_for() {
     local i
@@ -45,6 +42,9 @@ wait_for() {
 }
 
 xvfb=
+# The prefix's Wine ends first (the server saves the registry as it goes),
+# then the display. Neither step may end the shell early: a server that
+# has gone already is no failure.
 finish() {
     local status=$?
     trap - EXIT INT TERM
