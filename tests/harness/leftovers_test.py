@@ -2,7 +2,8 @@
 """The test of a Wine slot's end of a test: a program that a test left
 running is ended and named in that test's failure, the slot's next test
 finds none of it, a program that ends just after the test's own is not
-counted, and the slot's server, Wine's services and the stand-in helper
+counted, one of Wine's own programs that a test started and that runs on
+does not keep the test's output open, and the slot's server, Wine's services and the stand-in helper
 driver go on running.
 
   leftovers_test.py WINE-SLOT KST_LEAVER.EXE
@@ -101,6 +102,35 @@ def main(wine_slot, leaver):
     code, out = run(wine_slot, leaver, 'finishing')
     check(code == 0 and 'left' not in out,
           'a program that ended 100 ms after its test\'s counted as left running (%d):\n%s' % (code, out))
+
+    # A program of Wine's own that a test's program started and the slot
+    # leaves running (the desktop's explorer.exe, started by a test's first
+    # window) holds on to the test's output; the test ends all the same: its
+    # output is at its end once its program has ended.
+    read_end, write_end = os.pipe()
+    code = subprocess.run([wine_slot, leaver, 'disguised'], stdin=subprocess.DEVNULL, stdout=write_end,
+                          stderr=subprocess.STDOUT, timeout=100).returncode
+    os.close(write_end)
+    os.set_blocking(read_end, False)
+    out = b''
+    try:
+        while True:
+            data = os.read(read_end, 65536)
+            if not data:
+                break
+            out += data
+        held = False
+    except BlockingIOError:
+        held = True
+    os.close(read_end)
+    disguised = [p for p, line in slot_processes(prefix, tests_too=True).items()
+                 if line.lower().startswith('c:\\windows\\system32\\explorer.exe held')]
+    check(code == 0 and disguised, 'the program under explorer.exe\'s name did not start or was ended (%d):\n%s'
+          % (code, out.decode(errors='replace')))
+    check(not held, 'the test\'s output was still held when it ended: CTest would wait for the program under '
+          'explorer.exe\'s name, which the slot leaves running')
+    for pid in disguised:
+        os.kill(pid, 9)
 
     # The slot's server, Wine's services and the helper driver were spared.
     check(alive(server), 'the slot\'s wineserver (Linux pid %d) was ended' % server)
