@@ -35,6 +35,7 @@ count as it does for the run (wine-slot, and GTEST_FILTER natively).
 """
 import argparse
 import fnmatch
+import fcntl
 import hashlib
 import json
 import os
@@ -87,6 +88,17 @@ def listed_cases(emulator, program, cache):
                 os.remove(old)
         except FileNotFoundError:
             pass
+    # The copies are listed side by side as the build makes them: one lists
+    # the program while the others wait for its listing, instead of each
+    # listing it again in turn (a listing takes a Wine session of its own,
+    # about 1.4 s, and the sessions take turns).
+    os.makedirs(cache, exist_ok=True)
+    with open(kept + '.lock', 'w') as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        return kept_or_listed(emulator, program, kept)
+
+
+def kept_or_listed(emulator, program, kept):
     if os.path.exists(kept):
         with open(kept) as saved:
             return saved.read().split('\n') if os.path.getsize(kept) else []
@@ -96,7 +108,6 @@ def listed_cases(emulator, program, cache):
         sys.exit('%s: listing its tests failed (exit code %d):\n%s%s' % (
             program, listing.returncode, listing.stdout, listing.stderr))
     cases = parse_listing(listing.stdout)
-    os.makedirs(cache, exist_ok=True)
     with open(kept + '.new', 'w') as saved:
         saved.write('\n'.join(cases))
     os.replace(kept + '.new', kept)
