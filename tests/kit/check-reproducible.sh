@@ -54,7 +54,7 @@ mkdir -p "$other/checkout"
 # The files of the checkout as they are now, committed or not.
 (cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$other/checkout")
 say "configuring the copy in $other/build"
-cmake -S "$other/checkout" -B "$other/build" -DCMAKE_TOOLCHAIN_FILE="$other/checkout/cmake/i686-w64-mingw32.cmake" \
+"$other/checkout/scripts/configure-tree" "$other/checkout" "$other/build" -DCMAKE_TOOLCHAIN_FILE="$other/checkout/cmake/i686-w64-mingw32.cmake" \
     >"$other/configure.log" 2>&1 || { cat "$other/configure.log"; exit 1; }
 # The second build links at least two seconds after the first, so that a
 # time stamp in the image cannot come out the same by chance.
