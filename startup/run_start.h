@@ -5,6 +5,7 @@
 #pragma once
 
 struct RunStartRecord {
+    int TurnMissed;        // the run waited its whole bound for its turn in vain and changed nothing
     int HandedOver;        // an interactive instance had the machine: everything was left to it
     int Activated;         // the type the run works with is in place
     int SavesFailed;       // saves that wrote nothing or not every value, each reported after the turn

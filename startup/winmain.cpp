@@ -29,7 +29,10 @@
 static int RunFilterMode()
 {
     DetectOsKind();  // the turn's name depends on the family
-    TakeSwitchTurn();
+    if (!TakeSwitchTurn()) {
+        EndSwitchTurn();
+        return 1;
+    }
     int redirected = 1;
     if (LoadMachineSetting("CurrentDriver"))
         redirected = SetRedirection(IsDriverVariant(Settings.CurrentDriver));
@@ -95,6 +98,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
 
     RunStartRecord start;
     StartRun(&start);
+    if (start.TurnMissed) {
+        ReportTurnMissed();
+        return Shutdown(1);
+    }
     // A silent switch that handed over has not switched; a window that
     // handed over leaves the machine to the one open.
     if (start.HandedOver)

@@ -4,6 +4,9 @@
 // edits; an apply reads its three lists.
 #include "ui/settings_page.h"
 
+#include <stddef.h>
+#include <string.h>
+
 #include "common/device_catalogue.h"
 #include "common/win_state.h"
 #include "devices/display_devices.h"
@@ -181,13 +184,31 @@ void ReadSettingsPage()
     Settings.D3DGuid = SelectedRenderRecord().Guid;
 }
 
+// The values the page owns, as places in the settings record.
+#define KST_PAGE_VALUE(field) {offsetof(SettingsRecord, field), sizeof(SettingsRecord::field)}
+static const struct {
+    size_t Offset, Size;
+} PageValues[] = {
+    KST_PAGE_VALUE(CurrentDriver), KST_PAGE_VALUE(Rendering), KST_PAGE_VALUE(Adapter),
+    KST_PAGE_VALUE(DDGuid),        KST_PAGE_VALUE(D3DGuid),
+};
+#undef KST_PAGE_VALUE
+
 void TakeSettingsPageValues(const SettingsRecord &saved)
 {
-    Settings.CurrentDriver = saved.CurrentDriver;
-    Settings.Rendering = saved.Rendering;
-    Settings.Adapter = saved.Adapter;
-    Settings.DDGuid = saved.DDGuid;
-    Settings.D3DGuid = saved.D3DGuid;
+    for (const auto &value : PageValues)
+        memcpy(reinterpret_cast<char *>(&Settings) + value.Offset,
+               reinterpret_cast<const char *>(&saved) + value.Offset, value.Size);
+}
+
+int SameSettingsPageValues(const SettingsRecord &a, const SettingsRecord &b)
+{
+    for (const auto &value : PageValues) {
+        if (memcmp(reinterpret_cast<const char *>(&a) + value.Offset, reinterpret_cast<const char *>(&b) + value.Offset,
+                   value.Size) != 0)
+            return 0;
+    }
+    return 1;
 }
 
 // After the driver type or the defaults changed: both lists drawn anew,
