@@ -4,7 +4,7 @@
 
 #include "common/driver_types.h"
 
-uint32_t TypeToList(const RunFacts &facts)
+uint32_t TypeToListDevicesOf(const RunFacts &facts)
 {
     if (facts.AutoApply)
         return facts.Requested;

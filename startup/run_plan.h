@@ -35,7 +35,7 @@ struct RunPlan {
 // interactive run's DirectX 8, a later interactive run's saved type. It
 // is the type the run goes on to work with, so that no listing is made
 // again in the run's turn unless another run saved meanwhile.
-uint32_t TypeToList(const RunFacts &facts);
+uint32_t TypeToListDevicesOf(const RunFacts &facts);
 
 // The type in effect when the run has its turn: the choice saved then,
 // which runs leave in agreement with the DLL in place; nothing of the
@@ -43,7 +43,7 @@ uint32_t TypeToList(const RunFacts &facts);
 uint32_t TypeInPlaceBefore(const RunFacts &facts);
 
 // The plan for a run with these facts, once the devices of
-// TypeToList(facts) are listed.
+// TypeToListDevicesOf(facts) are listed.
 void PlanRun(const RunFacts &facts, const DeviceListing &listing, RunPlan *plan);
 
 // Whether a run that plans a save makes it, once its switch has ended with

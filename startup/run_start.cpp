@@ -17,7 +17,7 @@
 #include "startup/run_plan.h"
 
 // What the run knows before it lists: its switch, and the settings saved.
-static RunFacts FactsOf(const SettingsRecord &saved)
+static RunFacts RunFactsFromSaved(const SettingsRecord &saved)
 {
     return {RunFlags.RequestedDriver, RunFlags.AutoApply, saved.FirstTime != 0, saved.CurrentDriver};
 }
@@ -29,7 +29,7 @@ static RunFacts ReadSavedSettings(const SettingsRecord &loaded)
 {
     Settings = loaded;
     LoadSettings();
-    return FactsOf(Settings);
+    return RunFactsFromSaved(Settings);
 }
 
 // Both device lists for type. After a failed display list the rendering
@@ -62,7 +62,7 @@ static void SaveForStart(RunStartRecord *start)
     else
         SavedSettings = Settings;
     if (outcome != SAVED_FOR_MACHINE)
-        start->SavedForEveryone = 0;
+        start->SavedForMachine = 0;
 }
 
 // The run's turn; without it the start ends, told in *start.
@@ -78,7 +78,7 @@ static int TakeTurn(RunStartRecord *start)
 void StartRun(RunStartRecord *start)
 {
     *start = {};
-    start->SavedForEveryone = 1;
+    start->SavedForMachine = 1;
 
     // What the run is asked and what was saved when it started decide what
     // it lists: outside its turn, so that the probes of runs side by side
@@ -86,8 +86,8 @@ void StartRun(RunStartRecord *start)
     // its reader while other runs go on.
     LoadSettings();
     const SettingsRecord loaded = Settings;
-    RunFacts facts = FactsOf(loaded);
-    uint32_t listed = TypeToList(facts);
+    RunFacts facts = RunFactsFromSaved(loaded);
+    uint32_t listed = TypeToListDevicesOf(facts);
     DeviceListing listing = ListDevices(listed);
 
     // From here to its last save the run changes the machine, in its turn
@@ -100,8 +100,8 @@ void StartRun(RunStartRecord *start)
         return;
     facts = ReadSavedSettings(loaded);
     int listings = 1;
-    while (TypeToList(facts) != listed && listings < MaxDeviceListings - 1) {
-        listed = TypeToList(facts);
+    while (TypeToListDevicesOf(facts) != listed && listings < MaxDeviceListings - 1) {
+        listed = TypeToListDevicesOf(facts);
         EndSwitchTurn();
         listing = ListDevices(listed);
         ++listings;
@@ -109,8 +109,8 @@ void StartRun(RunStartRecord *start)
             return;
         facts = ReadSavedSettings(loaded);
     }
-    if (TypeToList(facts) != listed) {
-        listed = TypeToList(facts);
+    if (TypeToListDevicesOf(facts) != listed) {
+        listed = TypeToListDevicesOf(facts);
         listing = ListDevices(listed);
     }
     SavedSettings = Settings;

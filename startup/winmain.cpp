@@ -109,7 +109,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
     // A silent run's exit code is its report: 0 only when its variant is
     // in place and its choice saved where every later reader finds it.
     if (RunFlags.AutoApply)
-        return Shutdown(start.Activated && start.SavedForEveryone ? 0 : 1);
+        return Shutdown(start.Activated && start.SavedForMachine ? 0 : 1);
     SheetState.DriverEnabled = start.WindowEnabled;
     RunPropertySheet();
     return Shutdown(0);

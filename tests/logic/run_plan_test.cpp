@@ -49,7 +49,7 @@ TEST(RunPlan, EachKindOfRunAndEachListing)
 {
     for (const Row &row : Rows) {
         SCOPED_TRACE(row.What);
-        EXPECT_EQ(row.Listed, TypeToList(row.Facts)) << "the type listed";
+        EXPECT_EQ(row.Listed, TypeToListDevicesOf(row.Facts)) << "the type listed";
         RunPlan plan;
         PlanRun(row.Facts, row.Listing, &plan);
         const RunPlan &want = row.Plan;
