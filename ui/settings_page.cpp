@@ -4,7 +4,6 @@
 // edits; an apply reads its three lists.
 #include "ui/settings_page.h"
 
-#include <stddef.h>
 #include <string.h>
 
 #include "common/device_catalogue.h"
@@ -184,28 +183,21 @@ void ReadSettingsPage()
     Settings.D3DGuid = SelectedRenderRecord().Guid;
 }
 
-// The values the page owns, as places in the settings record.
-#define KST_PAGE_VALUE(field) {offsetof(SettingsRecord, field), sizeof(SettingsRecord::field)}
-static const struct {
-    size_t Offset, Size;
-} PageValues[] = {
-    KST_PAGE_VALUE(CurrentDriver), KST_PAGE_VALUE(Rendering), KST_PAGE_VALUE(Adapter),
-    KST_PAGE_VALUE(DDGuid),        KST_PAGE_VALUE(D3DGuid),
-};
-#undef KST_PAGE_VALUE
-
+// The values the page owns are those of the list marked MAIN.
 void TakeSettingsPageValues(const SettingsRecord &saved)
 {
-    for (const auto &value : PageValues)
-        memcpy(reinterpret_cast<char *>(&Settings) + value.Offset,
-               reinterpret_cast<const char *>(&saved) + value.Offset, value.Size);
+    for (const SettingsValue &value : SettingsValues) {
+        if (value.MainPage)
+            memcpy(reinterpret_cast<char *>(&Settings) + value.FieldOffset,
+                   reinterpret_cast<const char *>(&saved) + value.FieldOffset, FixedSize(value));
+    }
 }
 
 int SameSettingsPageValues(const SettingsRecord &a, const SettingsRecord &b)
 {
-    for (const auto &value : PageValues) {
-        if (memcmp(reinterpret_cast<const char *>(&a) + value.Offset, reinterpret_cast<const char *>(&b) + value.Offset,
-                   value.Size) != 0)
+    for (const SettingsValue &value : SettingsValues) {
+        if (value.MainPage && memcmp(reinterpret_cast<const char *>(&a) + value.FieldOffset,
+                                     reinterpret_cast<const char *>(&b) + value.FieldOffset, FixedSize(value)) != 0)
             return 0;
     }
     return 1;
