@@ -13,6 +13,7 @@
 #include "support/sheet_driver.h"
 #include "support/sheet_setup.h"
 #include "ui/log_level.h"
+#include "ui/page_table.h"
 
 // The controls that show a label, by what they draw beside it.
 enum LabelKind { NoLabel, StaticLabel, BoxLabel, FrameLabel, ButtonLabel };
@@ -170,11 +171,11 @@ KST_PROBE(MeasurePageLabels)
     ListDirect3DDevices(DRIVER_DX9);
     int pages = 0;
     SheetDriver::Run([&](SheetDriver &sheet) {
-        for (; pages < 3; ++pages) {
+        for (; pages < SheetPageCount; ++pages) {
             sheet.ShowPage(pages);
             ReportPage(report, pages, sheet.Page());
         }
     });
     fclose(report);
-    return pages == 3 ? 0 : 1;
+    return pages == SheetPageCount ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "support/process.h"
 #include "support/program_test.h"
 #include "support/registry.h"
+#include "ui/page_table.h"
 
 // The screen's DPI for the processes started while this lives. Wine takes
 // it from the user's desktop settings, before the machine's, when a process
@@ -90,15 +91,25 @@ static PageLabels ReadReport(const std::string &report)
     return seen;
 }
 
-static const char *const PageNames[] = {"Main", "Advanced", "About"};
-// The labels each page shows: on Main the two frames, the two rendering
-// options, the notes' label and "Defaults"; on Advanced the two frames, the
-// eight check boxes, the four statics, the four names the log level shows
-// and the two push buttons; on About the two lines under the word mark.
-static const size_t LabelsPerPage[] = {6, 20, 2};
+// Each page, and the labels it shows: on Main the two frames, the two
+// rendering options, the notes' label and "Defaults"; on Advanced the two
+// frames, the eight check boxes, the four statics, the four names the log
+// level shows and the two push buttons; on About the two lines under the
+// word mark.
+struct PageOfLabels {
+    int Index;
+    const char *Name;
+    size_t Labels;
+};
+static const PageOfLabels Pages[] = {
+    {SettingsPageIndex, "Main", 6},
+    {AdvancedPageIndex, "Advanced", 20},
+    {AboutPageIndex, "About", 2},
+};
 
 TEST(PageLabels, FitTheirControlsAt96And120DpiOnWindows98AndXP)
 {
+    ASSERT_EQ((size_t)SheetPageCount, sizeof Pages / sizeof Pages[0]);
     for (DWORD dpi : {96, 120}) {
         for (const char *version : {"winxp", "win98"}) {
             std::string where = std::to_string(dpi) + " DPI on " + version;
@@ -113,25 +124,26 @@ TEST(PageLabels, FitTheirControlsAt96And120DpiOnWindows98AndXP)
             ASSERT_FALSE(run.TimedOut) << where;
             ASSERT_EQ(0u, run.ExitCode) << where << ": the sheet did not come up";
             PageLabels seen = ReadReport(ReadBytes(report));
+            ASSERT_EQ((size_t)SheetPageCount, seen.Pages.size()) << where;
 
-            ASSERT_EQ(3u, seen.Pages.size()) << where;
-            std::vector<size_t> counted(3);
-            for (size_t page = 0; page < 3; ++page) {
-                EXPECT_EQ((int)dpi, seen.Pages[page].Dpi) << where << ", " << PageNames[page] << " page";
-                EXPECT_EQ("MS Sans Serif", seen.Pages[page].Face) << where << ", " << PageNames[page] << " page";
+            for (const PageOfLabels &page : Pages) {
+                std::string on = where + ", " + page.Name + " page";
+                EXPECT_EQ((int)dpi, seen.Pages[page.Index].Dpi) << on;
+                EXPECT_EQ("MS Sans Serif", seen.Pages[page.Index].Face) << on;
+                size_t counted = 0;
+                for (const Label &label : seen.Labels) {
+                    if (label.Page != page.Index)
+                        continue;
+                    ++counted;
+                    std::string what = on + ", " + label.Kind + " " + std::to_string(label.Id) + " \"" +
+                                       label.Text + "\"";
+                    EXPECT_LE(label.Needed, label.Width)
+                        << what << " needs " << label.Needed << " pixels across, its control has " << label.Width;
+                    EXPECT_LE(label.NeededHeight, label.Height) << what << " needs " << label.NeededHeight
+                                                                << " pixels down, its control has " << label.Height;
+                }
+                EXPECT_EQ(page.Labels, counted) << on << ": the labels measured";
             }
-            for (const Label &label : seen.Labels) {
-                ASSERT_LT((size_t)label.Page, counted.size()) << where;
-                ++counted[label.Page];
-                std::string what = where + ", " + PageNames[label.Page] + " page, " + label.Kind + " " +
-                                   std::to_string(label.Id) + " \"" + label.Text + "\"";
-                EXPECT_LE(label.Needed, label.Width)
-                    << what << " needs " << label.Needed << " pixels across, its control has " << label.Width;
-                EXPECT_LE(label.NeededHeight, label.Height)
-                    << what << " needs " << label.NeededHeight << " pixels down, its control has " << label.Height;
-            }
-            for (size_t page = 0; page < 3; ++page)
-                EXPECT_EQ(LabelsPerPage[page], counted[page]) << where << ", labels on the " << PageNames[page] << " page";
         }
     }
 }
