@@ -66,6 +66,10 @@ const KitRule KitDefaultRules[] = {
     {"*.DestinationHeldByAnotherProcessIsKept",
      "it lets a helper load a DLL through Wine's DLL overrides, written under Software\\Wine in the "
      "user's registry"},
+    {"PageLabels.*",
+     "it starts programs at 96 and 120 DPI through the user's Control Panel\\Desktop (LogPixels), which "
+     "Wine reads as each program starts; Windows sets the DPI for the whole machine, and a new one only "
+     "after a restart"},
 };
 const size_t KitDefaultRuleCount = sizeof KitDefaultRules / sizeof KitDefaultRules[0];
 
