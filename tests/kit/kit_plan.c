@@ -20,9 +20,10 @@ static const struct {
 
 /* Windows 95 and Me run the suites of 98, and 2000 those of XP: the
  * program takes each for the other, and the suites expect the version they
- * are told. The least counts stand a little below what the lists planned
- * when they were set (95: 83, 98 and Me: 82, NT 4: 3, 2000: 227, XP: 226),
- * so that a case more or less does not trip them. */
+ * are told. The least counts stand about a tenth below what the lists
+ * planned when they were set (NT 4's at all three), so that a case more
+ * or less does not trip them; a part left without any case fails apart
+ * from them. */
 static const KitVersionPlan Plans[] = {
     {KitWin95, BIT(KitWin95) | BIT(KitWin98), "win95", 0, 0, 75,
      "Windows 95 runs its own suites and those of Windows 98, expecting version 4.0."},
