@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include "activation/dll_switch.h"
 #include "activation/helper_client.h"
 #include "activation/switch_turn.h"
@@ -26,18 +28,54 @@ static const char DllInUseMessage[] =
 [[noreturn]] static void ReportMissingFile(const char *name)
 {
     char text[MessageTextSize];
+    char path[PathSize];
     CopyText(text, sizeof text, "Cannot find the driver file\n");
-    AppendText(text, sizeof text, AppPaths.InstallDir);
-    AppendText(text, sizeof text, name);
+    if (JoinPath(path, sizeof path, AppPaths.InstallDir, name))
+        AppendPathForBox(text, path);
     AppendText(text, sizeof text, "\n\nPlease install Vantrel Kestrune again.");
+    FatalError(text);
+}
+
+// A driver's folder whose path leaves no room for the file names is not
+// the file missing: reinstalling into the same folder would not help.
+[[noreturn]] static void ReportPathTooLong()
+{
+    char text[MessageTextSize];
+    CopyText(text, sizeof text, "The driver's folder path is too long:\n");
+    AppendPathForBox(text, AppPaths.InstallDir);
+    AppendText(text, sizeof text, "\n\nPlease install Vantrel Kestrune in a folder with a shorter path.");
+    FatalError(text);
+}
+
+// A file that a program holds is what the in-use box is for, and so is a
+// failure the system gives no cause for; any other cause (a full disk,
+// access denied) is named in the system's own words, since closing
+// programs and rebooting would not help.
+static int HeldByAProgram(unsigned long error)
+{
+    return error == 0 || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_USER_MAPPED_FILE;
+}
+
+[[noreturn]] static void ReportDllNotReplaced(const ActivationReport &report)
+{
+    if (HeldByAProgram(report.SystemError))
+        FatalError(DllInUseMessage);
+    char text[MessageTextSize];
+    CopyText(text, sizeof text, "The OpenGL DLL could not be put in place:\n");
+    AppendPathForBox(text, report.Destination);
+    AppendText(text, sizeof text, "\n\n");
+    size_t used = strlen(text);
+    SystemErrorText(report.SystemError, text + used, sizeof text - used);
     FatalError(text);
 }
 
 // Puts the chosen variant in place, whether or not it changed (a file that
 // already matches is not copied). A variant that cannot be put in place
 // ends the program before anything of this apply is saved, with a box that
-// says why: the DLL in use, the variant file missing, or the helper
-// driver's refusal, which it words as its other failures.
+// says why: the DLL in use or the system's cause, the variant file
+// missing, its folder's path too long, or the helper driver's refusal,
+// which it words as its other failures.
 static void ActivateChosenDriver()
 {
     ActivationReport report;
@@ -48,10 +86,12 @@ static void ActivateChosenDriver()
     switch (report.Outcome) {
     case ACTIVATION_FILE_MISSING:
         ReportMissingFile(report.MissingFile);
+    case ACTIVATION_PATH_TOO_LONG:
+        ReportPathTooLong();
     case ACTIVATION_REDIRECTION_REFUSED:
         HelperFatal(RedirectionRefusedMessage(report.RedirectionOn));
     default:
-        FatalError(DllInUseMessage);
+        ReportDllNotReplaced(report);
     }
 }
 
