@@ -21,6 +21,7 @@ struct BoxCall {
 struct ScreenBox {
     std::string Caption;
     std::string Text;
+    RECT Frame = {};  // where the box stood on the screen
 };
 
 class BoxCatcher {
