@@ -15,7 +15,7 @@ int EndsInBackslash(const char *text, size_t length, LeadByteTest isLeadByte)
     size_t last = 0;
     for (size_t at = 0; at < length; at += CharacterLength(text, at, length, isLeadByte))
         last = at;
-    return length != 0 && CharacterLength(text, last, length, isLeadByte) == 1 && text[last] == '\\';
+    return length != 0 && text[last] == '\\';
 }
 
 // Appends the count bytes at text, which start a character, to out (size

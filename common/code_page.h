@@ -28,9 +28,9 @@ int EndsInBackslash(const char *text, size_t length, LeadByteTest isLeadByte = I
 
 // Copies the first length bytes of text into out (size bytes, terminator
 // included). A text that does not fit loses its middle instead of its end,
-// which names the folder: its first and last characters are kept around
-// "...", cut between characters. For showing a path, never for opening
-// one.
+// which names the folder: as much of its start and of its end as fits is
+// kept around "...", cut between characters. For showing a path, never for
+// opening one.
 void ShortenInMiddle(char *out, size_t size, const char *text, size_t length,
                      LeadByteTest isLeadByte = IsSystemLeadByte);
 

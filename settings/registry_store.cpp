@@ -79,8 +79,8 @@ int ReadMachineValue(const char *subKey, const char *valueName, char *buffer, un
 }
 
 // The most of "InstallLocation" and of the current directory that is read:
-// more than a directory can take, so that one too long is still named
-// whole in the box that says so.
+// more than a directory can take, so that one too long is still named, by
+// its start and its end, in the box that says so.
 enum { InstallDirReadSize = 1024 };
 
 // Sets the install directory from the size bytes of text, or, when the
