@@ -34,20 +34,23 @@ int FileExists(const char *directory, const char *fileName)
 // Copies sourceName of the install directory to "opengl32.dll" in
 // targetDir unless the two already match. A DLL that a run killed part way
 // had moved aside comes back first, whatever this switch then does; a
-// source that is not installed then ends the switch with nothing else
-// touched; otherwise the killed run's other files go before the copy.
-static ActivationOutcome PutInPlace(const char *sourceName, const char *targetDir)
+// source that is not installed, or whose path does not fit, then ends the
+// switch with nothing else touched; otherwise the killed run's other files
+// go before the copy. A path too long is told as such, never as a missing
+// file: the file may well be there.
+static ActivationOutcome PutInPlace(const char *sourceName, const char *targetDir, ActivationReport *report)
 {
-    char destination[PathSize];
-    if (!JoinPath(destination, sizeof destination, targetDir, DriverFiles[DestinationFile]))
-        return ACTIVATION_DLL_NOT_REPLACED;
+    char *destination = report->Destination;
+    if (!JoinPath(destination, sizeof report->Destination, targetDir, DriverFiles[DestinationFile]))
+        return ACTIVATION_DLL_NOT_REPLACED;  // start-up refuses a Windows directory this long
     PutBackMovedAsideDll(targetDir, destination);
     char source[PathSize];
-    if (!FileExists(AppPaths.InstallDir, sourceName) ||
-        !JoinPath(source, sizeof source, AppPaths.InstallDir, sourceName))
+    if (AppPaths.InstallDirTooLong || !JoinPath(source, sizeof source, AppPaths.InstallDir, sourceName))
+        return ACTIVATION_PATH_TOO_LONG;
+    if (!PlatformFileExists(source))
         return ACTIVATION_FILE_MISSING;
     RemoveLeftovers(targetDir, destination);
-    if (FilesMatch(source, destination) || CopyFileContents(source, destination))
+    if (FilesMatch(source, destination) || CopyFileContents(source, destination, &report->SystemError))
         return ACTIVATION_DONE;
     return ACTIVATION_DLL_NOT_REPLACED;
 }
@@ -71,11 +74,11 @@ static ActivationOutcome Activate(uint32_t type, ActivationReport *report)
             return SetRedirection(0) ? ACTIVATION_DONE : ACTIVATION_REDIRECTION_REFUSED;
         }
         report->MissingFile = DriverFiles[SavedSystemFile];
-        return PutInPlace(DriverFiles[SavedSystemFile], AppPaths.SystemDir);
+        return PutInPlace(DriverFiles[SavedSystemFile], AppPaths.SystemDir, report);
     }
     const char *targetDir = OsKind.IsNT5OrLater ? AppPaths.ProductDir : AppPaths.SystemDir;
     report->MissingFile = DriverFiles[type];
-    ActivationOutcome outcome = PutInPlace(DriverFiles[type], targetDir);
+    ActivationOutcome outcome = PutInPlace(DriverFiles[type], targetDir, report);
     if (outcome != ACTIVATION_DONE)
         return outcome;
     return SetRedirection(1) ? ACTIVATION_DONE : ACTIVATION_REDIRECTION_REFUSED;

@@ -3,12 +3,14 @@
 #include <stdint.h>
 
 #include "common/driver_types.h"
+#include "common/run_state.h"
 
 // What became of a switch, for a caller that tells the user why it failed.
 enum ActivationOutcome {
     ACTIVATION_DONE,                 // the configuration is in place
     ACTIVATION_UNKNOWN_TYPE,         // a value above 3 names no driver type
-    ACTIVATION_FILE_MISSING,         // the file to put in place is not installed (or its path is too long)
+    ACTIVATION_FILE_MISSING,         // the file to put in place is not installed
+    ACTIVATION_PATH_TOO_LONG,        // the install directory's path leaves no room for the file's name
     ACTIVATION_DLL_NOT_REPLACED,     // "opengl32.dll" could not be replaced: in use, a full disk, no rights
     ACTIVATION_REDIRECTION_REFUSED,  // the DLL is in place, but the helper refused to switch the redirection
 };
@@ -16,6 +18,10 @@ struct ActivationReport {
     ActivationOutcome Outcome;
     const char *MissingFile;  // ACTIVATION_FILE_MISSING: its name in the install directory
     int RedirectionOn;        // ACTIVATION_REDIRECTION_REFUSED: the request refused was "on"
+    // ACTIVATION_DLL_NOT_REPLACED: the DLL's path, and the platform's error
+    // code for the step that failed (0 when it gave none).
+    char Destination[PathSize];
+    unsigned long SystemError;
 };
 
 // 1 when the configuration for type (a DriverType) is in place; else 0,

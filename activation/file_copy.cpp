@@ -78,38 +78,55 @@ static int CopyPieces(PlatformFile in, PlatformFile out, char *buffer, long size
     return 1;
 }
 
+// The cause of the failure of the step just made, unless an earlier one
+// is told already: the first failure is the one to tell. Always 0.
+static int Failed(unsigned long *cause)
+{
+    if (*cause == 0)
+        *cause = PlatformLastError();
+    return 0;
+}
+
 // Writes the copy into a file of its own beside the destination, so that
 // a failure part way never leaves a truncated "opengl32.dll" behind: the
 // destination is replaced only once every byte is written, on the disk
 // (a rename can reach the disk before the data it names, and a power cut
 // then leaves an empty DLL) and the copy is closed.
-static int CopyIntoTemp(PlatformFile in, PlatformFile out)
+static int CopyIntoTemp(PlatformFile in, PlatformFile out, unsigned long *cause)
 {
     int result = 0;
     char *buffer = (char *)FileIo.Allocate(CopyBufferSize);
     long size = 0;
-    if (buffer != nullptr && PlatformFileSize(in, &size))
-        result = CopyPieces(in, out, buffer, size) && PlatformFlushFile(out);
+    if (buffer != nullptr)
+        result = (PlatformFileSize(in, &size) && CopyPieces(in, out, buffer, size) && PlatformFlushFile(out)) ||
+                 Failed(cause);
     FileIo.Free(buffer);
     // A close that fails may have lost the last bytes.
     if (!FileIo.Close(out))
-        result = 0;
+        result = Failed(cause);
     return result;
 }
 
-int CopyFileContents(const char *source, const char *destination)
+int CopyFileContents(const char *source, const char *destination, unsigned long *error)
 {
+    unsigned long ignored;
+    unsigned long *cause = error ? error : &ignored;
+    *cause = 0;
     PlatformFile in = FileIo.Open(source);
     if (in == nullptr)
-        return 0;
+        return Failed(cause);
     // An existing destination that cannot be opened for writing (an
     // application has the DLL loaded) is refused before anything is written.
     char temp[PathSize];
     int result = 0;
-    if (!PlatformFileExists(destination) || PlatformCanWrite(destination)) {
+    if (PlatformFileExists(destination) && !PlatformCanWrite(destination)) {
+        Failed(cause);
+    } else {
         PlatformFile out = PlatformCreateTempBeside(destination, temp, sizeof temp);
-        if (out != nullptr) {
-            result = CopyIntoTemp(in, out) && PlatformReplaceFile(destination, temp);
+        if (out == nullptr) {
+            Failed(cause);
+        } else {
+            result = (CopyIntoTemp(in, out, cause) && (PlatformReplaceFile(destination, temp) || Failed(cause)));
             if (!result)
                 PlatformRemoveFile(temp);
         }

@@ -20,8 +20,11 @@ int FilesMatch(const char *pathA, const char *pathB);
 
 // 1 when destination now holds every byte of source. The copy is written
 // beside destination first and replaces it only when complete and on the
-// disk, so on 0 the old destination is as it was.
-int CopyFileContents(const char *source, const char *destination);
+// disk, so on 0 the old destination is as it was. On 0, *error (when
+// given) is the platform's error code for the step that failed
+// (PlatformLastError), or 0 for one that the platform gives no code for
+// (no memory).
+int CopyFileContents(const char *source, const char *destination, unsigned long *error = nullptr);
 
 // For tests: every file the two open for reading, every read, write and
 // close, and every buffer they allocate goes through FileIo, where tests

@@ -36,7 +36,7 @@ PlatformFile PlatformCreateTempBeside(const char *path, char *tempPath, size_t s
 int PlatformFileSize(PlatformFile file, long *size);
 
 // Reads or writes up to size bytes at the file's position; the number of
-// bytes moved, 0 on a failure.
+// bytes moved, 0 on a failure. A write moves them all unless it fails.
 size_t PlatformRead(PlatformFile file, void *buffer, size_t size);
 size_t PlatformWrite(PlatformFile file, const void *buffer, size_t size);
 
@@ -48,8 +48,9 @@ int PlatformFlushFile(PlatformFile file);
 int PlatformCloseFile(PlatformFile file);
 
 // Puts replacement in the place of destination, which need not exist.
-// On 1 replacement is gone; on 0 destination is unchanged and replacement
-// is still there.
+// On 1 replacement is gone; on 0 destination is unchanged, replacement
+// is still there, and PlatformLastError tells the cause of the step that
+// failed (a read-only destination: access denied).
 int PlatformReplaceFile(const char *destination, const char *replacement);
 
 // Gives a file the name destination, which must not exist yet.
@@ -57,6 +58,12 @@ int PlatformMoveFile(const char *path, const char *destination);
 
 // Deletes a file; 1 when it is gone.
 int PlatformRemoveFile(const char *path);
+
+// The platform's error code for the failure of the step just made
+// (GetLastError on Win32, errno natively): each step that fails leaves its
+// cause there, a read that ended early and a write that stopped short
+// included.
+unsigned long PlatformLastError(void);
 
 // Calls visit with the name of each file in directory (which ends in a
 // separator) that matches pattern, until visit returns 0. The match is

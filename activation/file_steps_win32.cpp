@@ -133,13 +133,31 @@ int PlatformFileSize(PlatformFile file, long *size)
 size_t PlatformRead(PlatformFile file, void *buffer, size_t size)
 {
     DWORD got = 0;
-    return ReadFile(ToHandle(file), buffer, (DWORD)size, &got, nullptr) ? got : 0;
+    if (!ReadFile(ToHandle(file), buffer, (DWORD)size, &got, nullptr))
+        return 0;
+    // A file that ended before its size (it shrank meanwhile) is told so,
+    // not by whatever code an earlier call left.
+    if (got < size)
+        SetLastError(ERROR_HANDLE_EOF);
+    return got;
 }
 
+// Wine writes what still fits on a full disk and reports success, and only
+// the next write fails, with ERROR_DISK_FULL: the rest is written until
+// it is all there or a write fails, so that a write that stops short
+// always leaves the cause.
 size_t PlatformWrite(PlatformFile file, const void *buffer, size_t size)
 {
-    DWORD put = 0;
-    return WriteFile(ToHandle(file), buffer, (DWORD)size, &put, nullptr) ? put : 0;
+    size_t written = 0;
+    while (written < size) {
+        DWORD put = 0;
+        if (!WriteFile(ToHandle(file), static_cast<const char *>(buffer) + written, (DWORD)(size - written), &put,
+                       nullptr) ||
+            put == 0)
+            break;
+        written += put;
+    }
+    return written;
 }
 
 int PlatformFlushFile(PlatformFile file)
@@ -175,8 +193,12 @@ static int ReplaceOnWindows9x(const char *destination, const char *replacement)
         FileSteps.DeleteFileA(aside);
         return 1;
     }
+    // The cause is the move's that failed, whatever putting the old file
+    // back leaves.
+    DWORD cause = GetLastError();
     if (!FileSteps.MoveFileA(aside, destination) && FileSteps.CopyFileA(aside, destination, TRUE))
         FileSteps.DeleteFileA(aside);
+    SetLastError(cause);
     return 0;
 }
 
@@ -188,8 +210,10 @@ int PlatformReplaceFile(const char *destination, const char *replacement)
     // process that the file system lets write anything (Wine run as root)
     // would replace it on either family.
     DWORD attributes = GetFileAttributesA(destination);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);  // what NT's MoveFileExA answers for it
         return 0;
+    }
     if (IsNTFamily()) {
         // Written through, so that the new name is on the disk once the
         // call returns, after the data that was flushed before it.
@@ -209,6 +233,11 @@ int PlatformMoveFile(const char *path, const char *destination)
 int PlatformRemoveFile(const char *path)
 {
     return FileSteps.DeleteFileA(path) != 0 || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
+}
+
+unsigned long PlatformLastError(void)
+{
+    return GetLastError();
 }
 
 int PlatformListFiles(const char *directory, const char *pattern, int (*visit)(const char *name, void *context),

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include "common/code_page.h"
 #include "common/run_state.h"
 #include "common/text_utils.h"
 
@@ -71,11 +72,13 @@ void FatalError(const char *message)
     exit(1);
 }
 
-void ReportSystemError()
+void AppendPathForBox(char *text, const char *path)
 {
-    DWORD code = GetLastError();
-    if (code == 0)
-        return;
+    AppendPathInLines(text, MessageTextSize, path, PathLineBytes);
+}
+
+void SystemErrorText(DWORD code, char *text, size_t size)
+{
     char *systemText = nullptr;
     FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
@@ -84,9 +87,18 @@ void ReportSystemError()
     char numberText[48];
     if (systemText == nullptr || systemText[0] == '\0')
         wsprintfA(numberText, "System error %lu (0x%08lX)", code, code);
-    ShowMessage(nullptr, "A system error occurred in the last operation:",
-                systemText && systemText[0] ? systemText : numberText, MessageCaption,
-                MB_TASKMODAL | MB_ICONINFORMATION);
+    CopyText(text, size, systemText && systemText[0] ? systemText : numberText);
     if (systemText)
         LocalFree(systemText);
+}
+
+void ReportSystemError()
+{
+    DWORD code = GetLastError();
+    if (code == 0)
+        return;
+    char systemText[MessageTextSize];
+    SystemErrorText(code, systemText, sizeof systemText);
+    ShowMessage(nullptr, "A system error occurred in the last operation:", systemText, MessageCaption,
+                MB_TASKMODAL | MB_ICONINFORMATION);
 }

@@ -39,6 +39,21 @@ inline constexpr HeldMessagesRecord InitialHeldMessages = {};
 extern HeldMessagesRecord HeldMessages;
 void HoldMessages();
 void ShowHeldMessages();
+// A box takes a path for one word and grows as wide as the whole of it
+// (over 1,600 pixels for one of 260 characters, both edges off a screen
+// 1024 pixels wide): paths go into boxes in lines of at most this many
+// bytes, 64 of the widest letters or 32 double-byte characters, which
+// stay well inside a screen 800 pixels wide.
+enum { PathLineBytes = 64 };
+
+// Appends path to the text in text (MessageTextSize bytes) for a box, in
+// lines of PathLineBytes.
+void AppendPathForBox(char *text, const char *path);
+
+// The system's text for an error code, as FormatMessageA gives it (with
+// its own line end), or "System error N (0x...)" for a code it has no text
+// for; cut at the end of text (size bytes) when too long.
+void SystemErrorText(DWORD code, char *text, size_t size);
 // "Unable to save settings", for a save that failed; shown even in silent
 // runs, where it is the only word a script's user gets of it.
 void ReportSettingsNotSaved();

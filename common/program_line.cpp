@@ -51,6 +51,15 @@ int SplitProgramCommandLine(const char *text, char tokens[TokenCount][TokenSize]
     return whole;
 }
 
+int QuoteProgramPath(char *out, size_t size, const char *path)
+{
+    if (CopyText(out, size, "\"") && AppendText(out, size, path) && AppendText(out, size, "\""))
+        return 1;
+    if (size != 0)
+        out[0] = '\0';
+    return 0;
+}
+
 int JoinArguments(char *out, size_t size, const char *const *entries)
 {
     if (size == 0)

@@ -20,6 +20,14 @@ enum { CommandLineSize = 32768 };
 // its terminator). A null text splits like an empty one.
 int SplitProgramCommandLine(const char *text, char tokens[TokenCount][TokenSize]);
 
+// Writes path in double quotes into out (size bytes). The new process's
+// start-up takes the words after its program's name for its switches: a
+// program path with blanks given unquoted would make the folder names
+// after its first blank such words, and a folder named like a switch
+// ("C:\Program Files\GL-dx9\") would be taken for one. Returns 0 and
+// leaves out empty when the quoted path does not fit.
+int QuoteProgramPath(char *out, size_t size, const char *path);
+
 // Joins entries (a list ended by a null pointer) with one blank between
 // consecutive ones into out (size bytes). An empty entry still brings its
 // separating blank, but empty entries at the end add nothing. Returns 0 and

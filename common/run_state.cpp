@@ -9,14 +9,14 @@
 RunFlagsRecord RunFlags = InitialRunFlags;
 AppPathsRecord AppPaths = InitialAppPaths;
 
-int AppendBackslash(char *path, unsigned size)
+int AppendBackslash(char *path, unsigned size, LeadByteTest isLeadByte)
 {
     if (path == nullptr || size == 0)
         return 1;
     size_t length = strnlen(path, size);
     if (length == 0 || length >= size)
         return length == 0;
-    if (path[length - 1] == '\\')
+    if (EndsInBackslash(path, length, isLeadByte))
         return 1;
     if (length + 1 >= size)
         return 0;

@@ -5,6 +5,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "common/code_page.h"
 #include "common/driver_types.h"
 
 enum { PathSize = 260 };  // MAX_PATH, terminator included
@@ -20,6 +21,11 @@ struct AppPathsRecord {
     char WindowsDir[PathSize];
     char SystemDir[PathSize];
     char ProductDir[PathSize];
+    // 1 when the install directory's path does not fit in InstallDir with
+    // its backslash: no file there can be named. InstallDir then holds as
+    // much of the path as fits, its middle shortened, for the user to read;
+    // it is no directory.
+    int InstallDirTooLong;
 };
 
 // The records' values at program start. RequestedDriver starts as
@@ -30,7 +36,8 @@ inline constexpr AppPathsRecord InitialAppPaths = {};
 extern RunFlagsRecord RunFlags;
 extern AppPathsRecord AppPaths;
 
-// Ends a directory with a backslash. A null pointer and an empty text are
-// left alone; so is a text that has no room left in its size bytes, which
-// is then reported with 0.
-int AppendBackslash(char *path, unsigned size = PathSize);
+// Ends a directory with a backslash, unless its last character is one (a
+// double-byte character whose second byte is 0x5C is not). A null pointer
+// and an empty text are left alone; so is a text that has no room left in
+// its size bytes, which is then reported with 0.
+int AppendBackslash(char *path, unsigned size = PathSize, LeadByteTest isLeadByte = IsSystemLeadByte);

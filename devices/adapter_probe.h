@@ -35,9 +35,11 @@ int PassesHardwareCheck(Direct3D *direct3D, unsigned i)
 
 // The run-time is the system directory's. A test that points a probe at a
 // run-time of its own names that file by its path, which is loaded as given.
+// CharNextA steps over double-byte characters, whose second byte can look
+// like a backslash.
 inline HMODULE LoadRunTime(const char *library)
 {
-    for (const char *c = library; *c; ++c) {
+    for (const char *c = library; *c; c = CharNextA(c)) {
         if (*c == '\\' || *c == '/' || *c == ':')
             return LoadLibraryA(library);
     }

@@ -66,30 +66,50 @@ int ReadMachineValue(const char *subKey, const char *valueName, char *buffer, un
 {
     memset(buffer, 0, *size < 4 ? *size : 4);
     HKEY key;
-    if (RegOpenKeyA(HKEY_LOCAL_MACHINE, subKey, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyA(HKEY_LOCAL_MACHINE, subKey, &key) != ERROR_SUCCESS) {
+        *size = 0;
         return 0;
+    }
     DWORD type;
     DWORD length = *size;
-    int ok = RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &length) ==
-             ERROR_SUCCESS;
-    *size = ok ? length : 0;
+    LONG result = RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &length);
+    *size = result == ERROR_SUCCESS || result == ERROR_MORE_DATA ? length : 0;
     RegCloseKey(key);
-    return ok;
+    return result == ERROR_SUCCESS;
+}
+
+// The most of "InstallLocation" and of the current directory that is read:
+// more than a directory can take, so that one too long is still named, by
+// its start and its end, in the box that says so.
+enum { InstallDirReadSize = 1024 };
+
+// Sets the install directory from the size bytes of text, or, when the
+// text did not fit in its buffer (whole 0), as one too long that cannot be
+// named. 0 when the text is empty.
+static int TakeInstallDir(const char *text, unsigned size, int whole)
+{
+    AppPaths.InstallDir[0] = '\0';
+    InstallDirResult result = whole ? InstallDirFromValue(AppPaths.InstallDir, PathSize, text, size)
+                                    : INSTALL_DIR_TOO_LONG;
+    AppPaths.InstallDirTooLong = result == INSTALL_DIR_TOO_LONG;
+    return result != INSTALL_DIR_EMPTY;
 }
 
 static void LoadInstallDir()
 {
-    char value[PathSize];
-    unsigned size = sizeof(value);
-    if (ReadMachineValue(SettingsKeyPath, "InstallLocation", value, &size) &&
-        InstallDirFromValue(AppPaths.InstallDir, PathSize, value, size))
+    char text[InstallDirReadSize];
+    unsigned size = sizeof text;
+    int read = ReadMachineValue(SettingsKeyPath, "InstallLocation", text, &size);
+    if ((read || size > sizeof text) && TakeInstallDir(text, size, read))
         return;
-    // No usable "InstallLocation": the driver files are looked for in the
-    // current directory. A directory too long for the buffer, or one with no
-    // room for its backslash, is left empty, which names the same place.
-    DWORD length = GetCurrentDirectoryA(PathSize, AppPaths.InstallDir);
-    if (length == 0 || length >= PathSize || !AppendBackslash(AppPaths.InstallDir, PathSize))
+    // No "InstallLocation", or an empty one: the driver files are looked
+    // for in the current directory. Without one (the call failed) the
+    // names stay relative, which names the same place.
+    DWORD length = GetCurrentDirectoryA(sizeof text, text);
+    if (length == 0 || !TakeInstallDir(text, length, length < sizeof text)) {
         AppPaths.InstallDir[0] = '\0';
+        AppPaths.InstallDirTooLong = 0;
+    }
 }
 
 SettingsRecord SavedSettings = DefaultSettings;

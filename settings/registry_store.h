@@ -34,7 +34,8 @@ SaveOutcome SaveSettings(const SavedDevices &devices = SelectedDevices());
 int LoadSavedDevices(DeviceRecord *display, DeviceRecord *render);
 
 // Reads one value under HKEY_LOCAL_MACHINE; *size is the buffer's size on
-// entry and the number of bytes read on return.
+// entry and the number of bytes read on return. A value longer than the
+// buffer gives 0 with *size the size it needs, more than the buffer's.
 int ReadMachineValue(const char *subKey, const char *valueName, char *buffer, unsigned *size);
 
 // Reads the settings value named valueName from the machine's settings key

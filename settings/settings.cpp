@@ -80,19 +80,22 @@ void StoreReadValue(const SettingsValue &value, const void *data, size_t sizeRea
     memcpy(reinterpret_cast<char *>(&Settings) + value.FieldOffset, data, sizeRead);
 }
 
-int InstallDirFromValue(char *dir, unsigned dirSize, const char *value, unsigned sizeRead)
+InstallDirResult InstallDirFromValue(char *dir, unsigned dirSize, const char *value, unsigned sizeRead,
+                                     LeadByteTest isLeadByte)
 {
     dir[0] = '\0';
     // The value may or may not carry its terminator; it ends at the first
     // NUL within the bytes read, or after the last byte read.
     size_t length = strnlen(value, sizeRead);
     if (length == 0)
-        return 0;
-    int needsBackslash = value[length - 1] != '\\';
-    if (length + (size_t)needsBackslash + 1 > dirSize)
-        return 0;
+        return INSTALL_DIR_EMPTY;
+    size_t needsBackslash = EndsInBackslash(value, length, isLeadByte) ? 0 : 1;
+    if (length + needsBackslash + 1 > dirSize) {
+        ShortenInMiddle(dir, dirSize, value, length, isLeadByte);
+        return INSTALL_DIR_TOO_LONG;
+    }
     memcpy(dir, value, length);
     dir[length] = '\0';
-    AppendBackslash(dir, dirSize);
-    return 1;
+    AppendBackslash(dir, dirSize, isLeadByte);
+    return INSTALL_DIR_TAKEN;
 }

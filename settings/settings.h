@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "common/code_page.h"
 #include "common/driver_types.h"
 #include "common/guid.h"
 
@@ -125,8 +126,19 @@ void StoreReadValue(const SettingsValue &value, const void *data, size_t sizeRea
 // The registry key of the settings, under either root.
 extern const char SettingsKeyPath[];
 
-// Makes the text of "InstallLocation" (size bytes as read, perhaps without
-// its terminator) a directory that ends in a backslash and a terminator
-// within the 260 bytes of dir. Returns 0, leaving dir empty, when the value
-// is empty or leaves no room; the caller then uses the current directory.
-int InstallDirFromValue(char *dir, unsigned dirSize, const char *value, unsigned sizeRead);
+// What a text read for the install directory makes of it.
+enum InstallDirResult {
+    INSTALL_DIR_TAKEN,     // dir is the directory, with its backslash
+    INSTALL_DIR_EMPTY,     // no text: dir is empty, and the caller looks elsewhere
+    INSTALL_DIR_TOO_LONG,  // no room for it: dir names it for the user, and is no directory
+};
+
+// Makes the text of "InstallLocation", or of the current directory (size
+// bytes as read, perhaps without its terminator, ending at the first NUL),
+// a directory that ends in a backslash and a terminator within the dirSize
+// bytes of dir. A text that leaves no room for them is too long, never
+// missing: cut short it would name another folder, and in place of it
+// another folder (the current one) would be used without a word. dir then
+// holds the text with its middle shortened to fit.
+InstallDirResult InstallDirFromValue(char *dir, unsigned dirSize, const char *value, unsigned sizeRead,
+                                     LeadByteTest isLeadByte = IsSystemLeadByte);

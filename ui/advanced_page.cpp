@@ -143,13 +143,15 @@ static void RestoreAdvancedDefaults(HWND page)
 static void ViewLog()
 {
     char path[PathSize];
-    if (JoinPath(path, sizeof path, AppPaths.InstallDir, LogFileName) &&
+    if (!AppPaths.InstallDirTooLong && JoinPath(path, sizeof path, AppPaths.InstallDir, LogFileName) &&
         FileExists(AppPaths.InstallDir, LogFileName)) {
         LaunchProgram(AppPaths.WindowsDir, "notepad.exe", path, 0);
         return;
     }
     // Also the answer for an install directory too long to name the log
-    // in a path: there is no log that could be opened.
+    // in a path: there is no log that could be opened. What the install
+    // directory holds then only names it for the user; taken for a folder
+    // it could name another folder's log.
     ShowMessageBox(nullptr, "No Kestrune log file available for viewing", MessageCaption,
                    MB_TASKMODAL | MB_ICONINFORMATION);
 }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include "activation/dll_switch.h"
 #include "activation/helper_client.h"
 #include "activation/switch_turn.h"
@@ -26,23 +28,61 @@ static const char DllInUseMessage[] =
 [[noreturn]] static void ReportMissingFile(const char *name)
 {
     char text[MessageTextSize];
+    char path[PathSize];
     CopyText(text, sizeof text, "Cannot find the driver file\n");
-    AppendText(text, sizeof text, AppPaths.InstallDir);
-    AppendText(text, sizeof text, name);
+    if (JoinPath(path, sizeof path, AppPaths.InstallDir, name))
+        AppendPathForBox(text, path);
     AppendText(text, sizeof text, "\n\nPlease install Vantrel Kestrune again.");
     FatalError(text);
 }
 
+// A driver's folder whose path leaves no room for the file names is not
+// the file missing: reinstalling into the same folder would not help.
+[[noreturn]] static void ReportPathTooLong()
+{
+    char text[MessageTextSize];
+    CopyText(text, sizeof text, "The driver's folder path is too long:\n");
+    AppendPathForBox(text, AppPaths.InstallDir);
+    AppendText(text, sizeof text, "\n\nPlease install Vantrel Kestrune in a folder with a shorter path.");
+    FatalError(text);
+}
+
+// A file that a program holds is what the in-use box is for, and so is a
+// failure the system gives no cause for; any other cause (a full disk,
+// access denied) is named in the system's own words, since closing
+// programs and rebooting would not help.
+static int HeldByAProgram(unsigned long error)
+{
+    return error == 0 || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_USER_MAPPED_FILE;
+}
+
+[[noreturn]] static void ReportDllNotReplaced(const ActivationReport &report)
+{
+    if (HeldByAProgram(report.SystemError))
+        FatalError(DllInUseMessage);
+    char text[MessageTextSize];
+    CopyText(text, sizeof text, "The OpenGL DLL could not be put in place:\n");
+    AppendPathForBox(text, report.Destination);
+    AppendText(text, sizeof text, "\n\n");
+    size_t used = strlen(text);
+    SystemErrorText(report.SystemError, text + used, sizeof text - used);
+    FatalError(text);
+}
+
 // The box that ends the program when the chosen variant could not be put
-// in place, worded for why: the variant file missing, the helper driver's
-// refusal (worded as its other failures), or the DLL not replaced.
+// in place, worded for why: the variant file missing, its folder's path
+// too long, the helper driver's refusal (worded as its other failures),
+// or the DLL not replaced, in use or for the system's cause.
 [[noreturn]] static void ReportActivationFailure(const ActivationReport &report)
 {
     if (report.Outcome == ACTIVATION_FILE_MISSING)
         ReportMissingFile(report.MissingFile);
+    if (report.Outcome == ACTIVATION_PATH_TOO_LONG)
+        ReportPathTooLong();
     if (report.Outcome == ACTIVATION_REDIRECTION_REFUSED)
         HelperFatal(RedirectionRefusedMessage(report.RedirectionOn));
-    FatalError(DllInUseMessage);
+    ReportDllNotReplaced(report);
 }
 
 // Puts the chosen variant in place, whether or not it changed (a file that

@@ -1,8 +1,8 @@
 // The files of a DLL switch going wrong under the program: the destination
 // "opengl32.dll" held open or loaded by an application, or read-only, the product
-// directory missing, the variant unreadable once its existence was checked.
-// In every case the old "opengl32.dll" stays as it was and no temporary file
-// is left beside it.
+// directory missing or on a full disk, the variant unreadable once its
+// existence was checked. In every case the old "opengl32.dll" stays as it
+// was and no temporary file is left beside it.
 #include "e2e/bad_input_support.h"
 
 #include <commctrl.h>
@@ -24,9 +24,17 @@ enum Fault {
     Loaded,            // an application loaded it with LoadLibraryA
     ReadOnly,          // the file's read-only attribute
     NoProductDir,      // the product directory is gone
+    FullDisk,          // the product directory on a full disk of its own
     VariantHeld,       // the variant exists but cannot be opened
     VariantMissing,    // the variant is gone before the run
 };
+
+// Windows 98 replaces the system directory's DLL, which no disk of its own
+// can stand in for.
+bool OnlyOnXP(Fault fault)
+{
+    return fault == NoProductDir || fault == FullDisk;
+}
 
 struct FaultCase {
     const char *Title;
@@ -39,6 +47,7 @@ const FaultCase FaultCases[] = {
     {"the destination loaded by an application (LoadLibraryA)", Loaded},
     {"a read-only destination", ReadOnly},
     {"the product directory missing", NoProductDir},
+    {"the product directory on a full disk", FullDisk},
     {"the variant held open (share mode 0) after its existence was checked", VariantHeld},
     {"the variant missing", VariantMissing},
 };
@@ -48,6 +57,87 @@ const FaultCase FaultCases[] = {
 std::string LoadedDll()
 {
     return ReadBytes(TestProgramDir() + "fake_d3d9.dll");
+}
+
+// Starts a Unix program, which Wine does for a file that is no Windows
+// program, without a handle to wait on: its effect is waited for instead.
+bool StartUnixProgram(const std::string &program, const std::string &arguments)
+{
+    std::string line = program + " " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(("Z:" + program).c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    if (process.hThread)
+        CloseHandle(process.hThread);
+    if (process.hProcess)
+        CloseHandle(process.hProcess);
+    return true;
+}
+
+// A directory on a disk of its own of 64 KiB, a tmpfs mounted over it
+// (the tests run as root, which may mount), for as long as this lives: the
+// DLL the run finds there already takes a page of it, and a variant of
+// 256 KiB does not fit, so its copy stops part way on the full disk, as
+// on a machine whose system disk is full.
+class FullDiskUnder {
+public:
+    explicit FullDiskUnder(const std::string &directory) : directory_(directory)
+    {
+        typedef char *(CDECL * UnixName)(LPCWSTR);
+        UnixName unixName = reinterpret_cast<UnixName>(
+            reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("KERNEL32.DLL"), "wine_get_unix_file_name")));
+        wchar_t wide[MAX_PATH];
+        if (!unixName || !MultiByteToWideChar(CP_ACP, 0, directory.c_str(), -1, wide, MAX_PATH))
+            return;
+        char *path = unixName(wide);
+        if (!path)
+            return;
+        unix_ = path;
+        HeapFree(GetProcessHeap(), 0, path);
+        Unmount();  // what a test that did not end left
+        mounted_ = StartUnixProgram("/bin/mount", "-t tmpfs -o size=64k kst-full-disk \"" + unix_ + "\"") &&
+                   Eventually([this] { return OnSmallDisk(); }, 10000);
+    }
+    ~FullDiskUnder() { Unmount(); }
+    FullDiskUnder(const FullDiskUnder &) = delete;
+    FullDiskUnder &operator=(const FullDiskUnder &) = delete;
+
+    bool Mounted() const { return mounted_; }
+
+private:
+    // GetDiskFreeSpaceExA is looked up at run time: the first Windows 95
+    // lacks it, and the kit's programs import nothing that 95 lacks.
+    bool OnSmallDisk() const
+    {
+        typedef BOOL(WINAPI * FreeSpaceFunction)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+        FreeSpaceFunction freeSpace = reinterpret_cast<FreeSpaceFunction>(
+            reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("KERNEL32.DLL"), "GetDiskFreeSpaceExA")));
+        ULARGE_INTEGER free, total;
+        return freeSpace && freeSpace(directory_.c_str(), &free, &total, nullptr) && total.QuadPart <= (1u << 20);
+    }
+    void Unmount()
+    {
+        if (!unix_.empty() && OnSmallDisk() && StartUnixProgram("/bin/umount", "-l \"" + unix_ + "\""))
+            EXPECT_TRUE(Eventually([this] { return !OnSmallDisk(); }, 10000)) << "the small disk still under " << directory_;
+    }
+
+    std::string directory_, unix_;
+    bool mounted_ = false;
+};
+
+// The system's text for an error code, as the platform gives it.
+std::string SystemText(DWORD code)
+{
+    char *text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char *>(&text), 0,
+                   nullptr);
+    std::string result = text ? text : "";
+    LocalFree(text);
+    return result;
 }
 
 }  // namespace
@@ -66,13 +156,22 @@ protected:
         }
     }
 
+    std::unique_ptr<FullDiskUnder> disk_;
+
     std::string DestinationDir(const std::string &version)
     {
         return version == "win98" ? SystemDirectory() : ProductDirectory();
     }
 
+    void TearDown() override
+    {
+        disk_.reset();  // before the product directory under it goes
+        EndToEndTest::TearDown();
+    }
+
     // Puts the fault in place for the run; the holder, when one is needed,
-    // lives as long as the returned object.
+    // lives as long as the returned object, a full disk until the next
+    // case.
     std::unique_ptr<FileHolder> Arrange(Fault fault, const std::string &version)
     {
         std::string destination = DestinationDir(version) + "opengl32.dll";
@@ -87,6 +186,14 @@ protected:
         case NoProductDir:
             RemoveTree(ProductDirectory());
             break;
+        case FullDisk: {
+            std::string old = ReadBytes(destination);
+            disk_.reset(new FullDiskUnder(ProductDirectory()));
+            EXPECT_TRUE(disk_->Mounted()) << "no small disk under " << ProductDirectory();
+            EXPECT_TRUE(WriteBytes(destination, old)) << "the old DLL on the small disk";
+            EXPECT_TRUE(WriteBytes(variant, std::string(256 << 10, 'v')));
+            break;
+        }
         case Loaded:
             EXPECT_TRUE(WriteBytes(destination, LoadedDll()));
             return std::unique_ptr<FileHolder>(new FileHolder(destination, HOLD_LOADED));
@@ -97,6 +204,12 @@ protected:
             break;
         }
         return nullptr;
+    }
+
+    // Whether the fault is in place.
+    bool Arranged(const std::unique_ptr<FileHolder> &holder) const
+    {
+        return (holder == nullptr || holder->Holding()) && (disk_ == nullptr || disk_->Mounted());
     }
 
     void ExpectOldDllKept(const std::string &version, Fault fault)
@@ -120,8 +233,8 @@ TEST_F(BadFiles, ASilentSwitchLeavesTheOldDllWhole)
     for (const char *version : {"winxp", "win98"}) {
         for (const FaultCase &c : FaultCases) {
             bool nt = std::string(version) == "winxp";
-            if (c.What == NoProductDir && !nt)
-                continue;  // Windows 98 writes to the system directory
+            if (OnlyOnXP(c.What) && !nt)
+                continue;
             std::string title = std::string(c.Title) + ", -dx9 on " + (nt ? "XP" : "Windows 98");
             SCOPED_TRACE(title);
             TearDown();
@@ -130,7 +243,7 @@ TEST_F(BadFiles, ASilentSwitchLeavesTheOldDllWhole)
             ChildRun run;
             {
                 std::unique_ptr<FileHolder> holder = Arrange(c.What, version);
-                ASSERT_TRUE(holder == nullptr || holder->Holding());
+                ASSERT_TRUE(Arranged(holder));
                 run = Run(version, "-dx9");
             }
             SetFileAttributesA((DestinationDir(version) + "opengl32.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -199,15 +312,28 @@ TEST_F(BadFiles, TheDestinationHeldWhenARunStarts)
 }
 
 // The same in the window: OK with DirectX 9 chosen ends the program with
-// its fatal box before anything is saved.
-TEST_F(BadFiles, ApplyInTheWindowEndsWithTheDllInUseBox)
+// its fatal box before anything is saved. The box tells the DLL in use for
+// a file that a program holds, and otherwise names the DLL and the cause
+// in the system's words: rebooting would not mend a full disk.
+TEST_F(BadFiles, ApplyInTheWindowSaysWhyTheDllIsNotInPlace)
 {
+    struct Case {
+        const char *Title;
+        Fault What;
+        DWORD Cause;  // 0: the in-use box
+    } cases[] = {
+        {"the destination held open (share mode 0)", HeldExclusively, 0},
+        {"a read-only destination", ReadOnly, ERROR_ACCESS_DENIED},
+        {"the product directory missing", NoProductDir, ERROR_PATH_NOT_FOUND},
+        {"the product directory on a full disk", FullDisk, ERROR_DISK_FULL},
+    };
     for (const char *version : {"winxp", "win98"}) {
-        for (Fault fault : {HeldExclusively, ReadOnly}) {
+        for (const Case &c : cases) {
             bool nt = std::string(version) == "winxp";
-            std::string title = std::string(fault == ReadOnly ? "a read-only destination"
-                                                               : "the destination held open (share mode 0)") +
-                                ", OK in the window with DirectX 9 chosen, on " + (nt ? "XP" : "Windows 98");
+            if (OnlyOnXP(c.What) && !nt)
+                continue;
+            std::string title = std::string(c.Title) + ", OK in the window with DirectX 9 chosen, on " +
+                                (nt ? "XP" : "Windows 98");
             SCOPED_TRACE(title);
             TearDown();
             SetUp();
@@ -215,35 +341,29 @@ TEST_F(BadFiles, ApplyInTheWindowEndsWithTheDllInUseBox)
             bool pressed = false;
             KestruneRun run;
             run.Version = version;
-            run.WhileRunning = [&](DWORD processId) {
-                HWND sheet = WaitForSheet(processId);
-                ASSERT_NE(nullptr, sheet);
-                SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
-                HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-                HWND drivers = GetDlgItem(page, 2007);
-                ASSERT_NE(nullptr, drivers);
-                SendMessageA(drivers, CB_SETCURSEL, 2, 0);  // "... Driver for DX9"
-                SendMessageA(page, WM_COMMAND, MAKEWPARAM(2007, CBN_SELCHANGE), reinterpret_cast<LPARAM>(drivers));
-                PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-                pressed = true;
-            };
+            run.WhileRunning = ChooseDriverAndPressOk(2, &pressed);
             ChildRun result;
             {
-                std::unique_ptr<FileHolder> holder = Arrange(fault, version);
-                ASSERT_TRUE(holder == nullptr || holder->Holding());
+                std::unique_ptr<FileHolder> holder = Arrange(c.What, version);
+                ASSERT_TRUE(Arranged(holder));
                 result = Run(run);
             }
             SetFileAttributesA((DestinationDir(version) + "opengl32.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
+            ExpectOldDllKept(version, c.What);
             EXPECT_TRUE(pressed);
             ASSERT_TRUE(EndedNormally(result));
             EXPECT_EQ(1u, result.ExitCode);
             ASSERT_EQ(1u, result.Boxes.size()) << DescribeBoxes(result.Boxes);
             EXPECT_EQ("Fatal Error!", result.Boxes[0].Caption);
-            EXPECT_EQ(DllInUse, result.Boxes[0].Text);
+            std::string expected = c.Cause == 0 ? DllInUse
+                                                : "The OpenGL DLL could not be put in place:\n" +
+                                                      DestinationDir(version) + "opengl32.dll\n\n" +
+                                                      SystemText(c.Cause);
+            EXPECT_EQ(expected, result.Boxes[0].Text);
             EXPECT_EQ(2u, AsDword(Setting("CurrentDriver"))) << "nothing of the apply saved";
-            ExpectOldDllKept(version, fault);
             RecordCase("DLL switch", title, result, "nothing saved (the first run's CurrentDriver 2)",
-                       "old opengl32.dll (DirectX 8) intact, no temporary file");
+                       c.What == NoProductDir ? "no opengl32.dll, no directory made, no temporary file"
+                                              : "old opengl32.dll (DirectX 8) intact, no temporary file");
         }
     }
 }

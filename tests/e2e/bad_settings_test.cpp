@@ -7,6 +7,7 @@
 
 #include <prsht.h>
 
+#include <algorithm>
 #include <map>
 
 #include "support/direct3d_guids.h"
@@ -392,11 +393,37 @@ TEST_F(BadSettings, EveryValueATextInTheWindow)
                result, text_all, "opengl32.dx8 in place, redirection on");
 }
 
-using BadInstallLocation = EndToEndTest;
+// A folder of the given length with its final backslash, under
+// C:\kst-long, in components of at most 100 characters; made on the disk
+// when it fits in a path of the platform's (made is false otherwise).
+std::string LongFolder(size_t length, bool *made)
+{
+    std::string path = "C:\\kst-long\\";
+    *made = CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    while (path.size() < length) {
+        size_t left = length - path.size();
+        size_t component = left <= 101 ? left - 1 : (left == 102 ? 50 : 100);
+        path += std::string(component, 'f') + "\\";
+        *made = *made && path.size() < MAX_PATH && CreateDirectoryA(path.c_str(), nullptr);
+    }
+    return path;
+}
+
+class BadInstallLocation : public EndToEndTest {
+protected:
+    void TearDown() override
+    {
+        EndToEndTest::TearDown();
+        RemoveTree("C:\\kst-long\\");
+    }
+};
 
 // "InstallLocation" is taken only when it ends within the data read and
-// leaves room for a backslash and the terminator in 260 bytes; otherwise
-// the driver files are looked for in the current directory.
+// leaves room for a backslash and the terminator in 260 bytes. One that
+// leaves no room is too long: the run ends as for a missing variant (1, no
+// box, the choice saved), and the current directory, which holds the
+// variants here, does not take its place. An empty one is no
+// "InstallLocation": the current directory is used.
 TEST_F(BadInstallLocation, WithoutTerminatorOrTooLong)
 {
     std::string plain = InstallDirectory;
@@ -406,14 +433,14 @@ TEST_F(BadInstallLocation, WithoutTerminatorOrTooLong)
         const char *Title;
         DWORD Type;
         std::string Data;
-        bool FromCurrentDirectory;
+        bool FromCurrentDirectory, TooLong;
     } cases[] = {
-        {"without terminator (binary bytes) and without backslash", REG_BINARY, plain, false},
-        {"300 bytes", REG_SZ, "C:\\" + std::string(296, 'x') + '\0', true},
+        {"without terminator (binary bytes) and without backslash", REG_BINARY, plain, false, false},
+        {"300 bytes", REG_SZ, "C:\\" + std::string(296, 'x') + '\0', true, true},
         {"259 characters and the terminator: no room for the backslash", REG_SZ,
-         "C:\\" + std::string(256, 'x') + '\0', true},
-        {"260 bytes without terminator", REG_BINARY, "C:\\" + std::string(257, 'x'), true},
-        {"empty", REG_SZ, std::string(1, '\0'), true},
+         "C:\\" + std::string(256, 'x') + '\0', true, true},
+        {"260 bytes without terminator", REG_BINARY, "C:\\" + std::string(257, 'x'), true, true},
+        {"empty", REG_SZ, std::string(1, '\0'), true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Title);
@@ -421,7 +448,7 @@ TEST_F(BadInstallLocation, WithoutTerminatorOrTooLong)
         SetUp();
         CreateDirectoryA(empty.c_str(), nullptr);
         WriteValue(HKEY_LOCAL_MACHINE, SettingsKey, "InstallLocation", c.Type, c.Data.data(), (DWORD)c.Data.size());
-        // The current directory holds the variants only when it should be
+        // The current directory holds the variants only when it could be
         // the one used, so that the wrong choice shows.
         KestruneRun run;
         run.Arguments = "-dx9";
@@ -429,14 +456,120 @@ TEST_F(BadInstallLocation, WithoutTerminatorOrTooLong)
         ChildRun result = Run(run);
         RemoveTree(empty);
         ASSERT_TRUE(EndedNormally(result));
-        EXPECT_EQ(0u, result.ExitCode);
+        EXPECT_EQ(c.TooLong ? 1u : 0u, result.ExitCode);
         EXPECT_TRUE(result.Boxes.empty()) << DescribeBoxes(result.Boxes);
-        EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
+        EXPECT_EQ(c.TooLong ? "" : FileContent("opengl32.dx9"), ActiveDll("winxp"));
         EXPECT_EQ(3u, AsDword(Setting("CurrentDriver")));
         RecordCase("InstallLocation", std::string("\"InstallLocation\" ") + c.Title + ", -dx9", result,
                    "CurrentDriver 3, the selection of DirectX 9",
-                   std::string("opengl32.dx9 copied from ") +
-                       (c.FromCurrentDirectory ? "the current directory" : "the installation"));
+                   c.TooLong ? "nothing copied: too long, and the current directory's variants not taken"
+                             : std::string("opengl32.dx9 copied from ") +
+                                   (c.FromCurrentDirectory ? "the current directory" : "the installation"));
+    }
+}
+
+// Install folders of 247, 248 and 300 characters, final backslash
+// included. At 247 "opengl32.dx9" fits into a path of 259 characters and
+// the folder is used; from 248 on the variant's path does not fit, which
+// is told as a path too long, never as a missing file, and never worked
+// around with the current directory, which holds variants of its own here.
+class BadInstallFolder : public BadInstallLocation {
+protected:
+    // The folder of length characters as "InstallLocation", holding a
+    // DirectX 9 variant of its own where its path fits in a path of the
+    // platform's.
+    std::string UseFolderOfLength(size_t length)
+    {
+        bool made = false;
+        std::string folder = LongFolder(length, &made);
+        std::string variant = folder + "opengl32.dx9";
+        if (made && variant.size() < MAX_PATH)
+            EXPECT_TRUE(WriteBytes(variant, LongFolderDx9)) << length;
+        WriteString(HKEY_LOCAL_MACHINE, SettingsKey, "InstallLocation", folder);
+        return folder;
+    }
+
+    static const std::string LongFolderDx9;
+    static constexpr size_t Lengths[] = {247, 248, 300};
+};
+
+const std::string BadInstallFolder::LongFolderDx9 = "the long folder's DirectX 9 variant";
+
+TEST_F(BadInstallFolder, SilentSwitchOnWindows98AndXP)
+{
+    for (const char *version : {"winxp", "win98"}) {
+        for (size_t length : Lengths) {
+            std::string title = "an install folder of " + std::to_string(length) + " characters, -dx9 on " +
+                                (std::string(version) == "win98" ? "Windows 98" : "XP");
+            SCOPED_TRACE(title);
+            TearDown();
+            SetUp();
+            UseFolderOfLength(length);
+            ChildRun run = Run(version, "-dx9");
+            bool fits = length == 247;
+            ASSERT_TRUE(EndedNormally(run));
+            EXPECT_EQ(fits ? 0u : 1u, run.ExitCode);
+            EXPECT_TRUE(run.Boxes.empty()) << DescribeBoxes(run.Boxes);
+            EXPECT_EQ(fits ? LongFolderDx9 : "", ActiveDll(version));
+            EXPECT_EQ(3u, AsDword(Setting("CurrentDriver")));
+            RecordCase("InstallLocation", title, run, "CurrentDriver 3",
+                       fits ? "the folder's opengl32.dx9 in place"
+                            : "nothing copied: the path too long, the current directory's variants not taken");
+        }
+    }
+}
+
+// The window's OK with DirectX 9 chosen: the box says that the folder's
+// path is too long and names it, broken into lines, in a box that stays on
+// the screen (the 300 characters shortened in their middle).
+TEST_F(BadInstallFolder, OkInTheWindowSaysThePathIsTooLong)
+{
+    const std::string told = "The driver's folder path is too long:\n";
+    const std::string hint = "\n\nPlease install Vantrel Kestrune in a folder with a shorter path.";
+    for (size_t length : Lengths) {
+        std::string title = "an install folder of " + std::to_string(length) +
+                            " characters, OK in the window with DirectX 9 chosen";
+        SCOPED_TRACE(title);
+        TearDown();
+        SetUp();
+        SaveAFirstRun("winxp", "-dx8");
+        std::string folder = UseFolderOfLength(length);
+        bool pressed = false;
+        KestruneRun run;
+        run.WhileRunning = ChooseDriverAndPressOk(2, &pressed);
+        ChildRun result = Run(run);
+        EXPECT_TRUE(pressed);
+        ASSERT_TRUE(EndedNormally(result));
+        if (length == 247) {
+            EXPECT_EQ(0u, result.ExitCode);
+            EXPECT_TRUE(result.Boxes.empty()) << DescribeBoxes(result.Boxes);
+            EXPECT_EQ(LongFolderDx9, ActiveDll("winxp"));
+            EXPECT_EQ(3u, AsDword(Setting("CurrentDriver")));
+            RecordCase("InstallLocation", title, result, "CurrentDriver 3", "the folder's opengl32.dx9 in place");
+            continue;
+        }
+        EXPECT_EQ(1u, result.ExitCode);
+        ASSERT_EQ(1u, result.Boxes.size()) << DescribeBoxes(result.Boxes);
+        const ScreenBox &box = result.Boxes[0];
+        EXPECT_EQ("Fatal Error!", box.Caption);
+        EXPECT_TRUE(OnTheScreen(box));
+        ASSERT_EQ(0u, box.Text.find(told)) << box.Text;
+        ASSERT_GE(box.Text.size(), told.size() + hint.size());
+        ASSERT_EQ(hint, box.Text.substr(box.Text.size() - hint.size())) << box.Text;
+        std::string named = box.Text.substr(told.size(), box.Text.size() - told.size() - hint.size());
+        named.erase(std::remove(named.begin(), named.end(), '\n'), named.end());
+        if (length < MAX_PATH) {
+            EXPECT_EQ(folder, named);
+        } else {
+            size_t marker = named.find("...");
+            ASSERT_NE(std::string::npos, marker) << named;
+            EXPECT_EQ(folder.substr(0, marker), named.substr(0, marker));
+            EXPECT_EQ(folder.substr(folder.size() - (named.size() - marker - 3)), named.substr(marker + 3));
+        }
+        EXPECT_EQ(2u, AsDword(Setting("CurrentDriver"))) << "nothing of the apply saved";
+        EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll("winxp"));
+        RecordCase("InstallLocation", title, result, "nothing saved (the first run's CurrentDriver 2)",
+                   "old opengl32.dll (DirectX 8) intact");
     }
 }
 

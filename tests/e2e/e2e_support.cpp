@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "resources/resource.h"
+
 const char SettingsKey[] = "Software\\Vantrel Software\\Kestrune";
 const char InstallDirectory[] = "C:\\Program Files\\Vantrel Kestrune\\";
 
@@ -400,6 +402,34 @@ std::function<void(DWORD processId)> CancelTheWindow(bool *sawSheet)
         if (sheet)
             CancelSheet(sheet);
     };
+}
+
+std::function<void(DWORD processId)> ChooseDriverAndPressOk(int listIndex, bool *pressed)
+{
+    return [listIndex, pressed](DWORD processId) {
+        HWND sheet = WaitForSheet(processId);
+        ASSERT_NE(nullptr, sheet);
+        SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND drivers = GetDlgItem(page, IDC_DRIVER_LIST);
+        ASSERT_NE(nullptr, drivers);
+        SendMessageA(drivers, CB_SETCURSEL, listIndex, 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_DRIVER_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(drivers));
+        PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        *pressed = true;
+    };
+}
+
+::testing::AssertionResult OnTheScreen(const ScreenBox &box)
+{
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const RECT &frame = box.Frame;
+    if (frame.left >= 0 && frame.top >= 0 && frame.right <= width && frame.bottom <= height && frame.right > frame.left)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the box \"" << box.Caption << "\" stands at (" << frame.left << ", "
+                                         << frame.top << ")-(" << frame.right << ", " << frame.bottom << "), "
+                                         << frame.right - frame.left << " pixels wide, on a screen of " << width
+                                         << "x" << height;
 }
 
 bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs)

@@ -118,6 +118,14 @@ HWND WaitForSheet(DWORD processId);
 // sawSheet whether it came, and cancels it.
 std::function<void(DWORD processId)> CancelTheWindow(bool *sawSheet);
 
+// A WhileRunning for an interactive run: waits for the window, chooses the
+// driver at listIndex on the Main page (0 DirectX 7 ... 3 disabled), presses
+// OK and notes in pressed that it did.
+std::function<void(DWORD processId)> ChooseDriverAndPressOk(int listIndex, bool *pressed);
+
+// Whether the box stood wholly on the screen.
+::testing::AssertionResult OnTheScreen(const ScreenBox &box);
+
 // Waits up to timeoutMs for condition, checking every 50 ms.
 bool Eventually(const std::function<bool()> &condition, DWORD timeoutMs = 20000);
 

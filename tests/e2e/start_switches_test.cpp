@@ -92,6 +92,31 @@ TEST_F(StartSwitch, LoadStartReLaunchesARunThatWaitsAndOpensTheWindow)
     EXPECT_EQ(log.Started()[1], owner) << "the window is the new process's";
 }
 
+// A folder of the program's path named like a switch is no switch: the
+// re-launch quotes the path, so the new process takes only the words after
+// it for its switches. Unquoted, "-silentstart" from "GL-dx9" became a
+// DirectX 9 switch, which the table puts before "-silent".
+TEST_F(StartSwitch, AFolderNamedLikeASwitchIsNoSwitch)
+{
+    std::string directory = "C:\\Program Files\\GL-dx9\\";
+    CreateDirectoryA(directory.c_str(), nullptr);
+    std::string program = directory + "Kestrune.exe";
+    ASSERT_TRUE(CopyFileA(BuiltKestrune().c_str(), program.c_str(), FALSE));
+    for (bool quoted : {true, false}) {
+        SCOPED_TRACE(quoted ? "started quoted" : "started unquoted");
+        DeleteValue(HKEY_LOCAL_MACHINE, SettingsKey, "CurrentDriver");
+        WriteDword(HKEY_LOCAL_MACHINE, SettingsKey, "FirstTime", 1);
+        ProcessLog log;
+        ChildRun run = RunInstalled("-silentstart", quoted, &log, program);
+        EXPECT_EQ(0u, run.ExitCode);
+        EXPECT_TRUE(ReLaunchedOnce(run, log));
+        EXPECT_TRUE(SilentRunSaved()) << "the product disabled, as \"-silent\" does, not CurrentDriver "
+                                      << AsDword(ReadValue(HKEY_LOCAL_MACHINE, SettingsKey, "CurrentDriver"));
+    }
+    EXPECT_TRUE(Eventually([] { return CountProcesses("Kestrune.exe") == 0; }));
+    RemoveTree(directory);
+}
+
 // Where the pre-pass does not re-launch, the plain switch inside the start
 // switch does the work in the same process.
 TEST_F(StartSwitch, WithoutAReLaunchThePlainSwitchRunsInPlace)

@@ -5,7 +5,8 @@
 // outside the bytes read, the record or the directory buffer.
 //
 // Input: bytes 0-1 the directory buffer's size (1..260); bytes 2-3 the
-// size read of "InstallLocation" (0..599), followed by that many bytes;
+// size read of "InstallLocation" (0..599), followed by that many bytes,
+// whose first byte's top bit chooses code page 932's lead bytes;
 // then any number of value reads, each a byte choosing the value (of those
 // a save writes), a byte giving the size read (0..32) and that many bytes. Sizes run short
 // when the input ends.
@@ -69,28 +70,79 @@ struct Reader {
     }
 };
 
-void CheckInstallDir(unsigned dirSize, const Block &value)
+// Code page 932's lead bytes, for the inputs that choose it: the model
+// walks the text from its start, a lead byte and the byte after it one
+// character.
+int LeadByteOf932(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+int NoLeadBytes(unsigned char)
+{
+    return 0;
+}
+
+bool ModelEndsInBackslash(const std::string &text, LeadByteTest isLeadByte)
+{
+    size_t last = 0;
+    bool single = true;
+    for (size_t at = 0; at < text.size(); at += single ? 1 : 2) {
+        last = at;
+        single = !(isLeadByte((unsigned char)text[at]) && at + 1 < text.size());
+    }
+    return !text.empty() && single && text[last] == '\\';
+}
+
+void CheckInstallDir(unsigned dirSize, const Block &value, LeadByteTest isLeadByte)
 {
     // The model: the text ends at the first NUL or after the last byte
-    // read, and gets a backslash unless it has one; refused when empty or
-    // when that and a terminator do not fit.
+    // read, and gets a backslash unless its last character is one; empty
+    // when there is no text, too long when that and a terminator do not
+    // fit, and then named within the buffer: whole when it fits, else its
+    // first and last bytes around "...".
     std::string text(value.Data(), strnlen(value.Data(), value.Size));
     std::string expected = text;
-    if (!expected.empty() && expected.back() != '\\')
+    if (!text.empty() && !ModelEndsInBackslash(text, isLeadByte))
         expected += '\\';
-    int accepted = !text.empty() && expected.size() + 1 <= dirSize;
+    InstallDirResult modelled = text.empty()                      ? INSTALL_DIR_EMPTY
+                                : expected.size() + 1 <= dirSize ? INSTALL_DIR_TAKEN
+                                                                  : INSTALL_DIR_TOO_LONG;
 
     Block dir(dirSize, '#');
-    int result = InstallDirFromValue(dir.Data(), dirSize, value.Data(), (unsigned)value.Size);
-    if (result != accepted)
+    InstallDirResult result = InstallDirFromValue(dir.Data(), dirSize, value.Data(), (unsigned)value.Size, isLeadByte);
+    if (result != modelled || memchr(dir.Data(), '\0', dirSize) == nullptr)
         __builtin_trap();
-    if (!accepted) {
-        if (dir.Data()[0] != '\0')
+    std::string got(dir.Data());
+    switch (result) {
+    case INSTALL_DIR_EMPTY:
+        if (!got.empty())
             __builtin_trap();
-        return;
+        break;
+    case INSTALL_DIR_TAKEN:
+        if (got != expected)
+            __builtin_trap();
+        break;
+    case INSTALL_DIR_TOO_LONG: {
+        if (text.size() < dirSize) {
+            if (got != text)
+                __builtin_trap();
+            break;
+        }
+        // Some "..." in it has the text's first bytes before it and its
+        // last bytes after it (the text may hold "..." of its own).
+        bool named = dirSize <= 4;
+        for (size_t marker = got.find("..."); !named && marker != std::string::npos;
+             marker = got.find("...", marker + 1)) {
+            size_t tail = got.size() - marker - 3;
+            named = text.compare(0, marker, got, 0, marker) == 0 &&
+                    text.compare(text.size() - tail, tail, got, marker + 3, tail) == 0;
+        }
+        if (!named)
+            __builtin_trap();
+        break;
     }
-    if (memchr(dir.Data(), '\0', dirSize) == nullptr || std::string(dir.Data()) != expected)
-        __builtin_trap();
+    }
 }
 
 void CheckValueRead(size_t index, const Block &bytes)
@@ -115,7 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Reader input = {data, size};
     unsigned dirSize = 1 + input.Number(2) % PathSize;
     unsigned valueSize = input.Number(2) % 600;
-    CheckInstallDir(dirSize, input.Bytes(valueSize));
+    // The top bit of the size's bytes chooses code page 932.
+    LeadByteTest isLeadByte = (input.Left > 0 && (input.Data[0] & 0x80)) ? LeadByteOf932 : NoLeadBytes;
+    CheckInstallDir(dirSize, input.Bytes(valueSize), isLeadByte);
 
     Settings = DefaultSettings;
     while (input.Left > 0) {

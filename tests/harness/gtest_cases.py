@@ -151,8 +151,9 @@ def discover(options):
         lines.append('add_test(%s %s)' % (quoted(name), ' '.join(quoted(a) for a in command)))
         properties = ['RESOURCE_GROUPS', 'wine:1', 'FIXTURES_REQUIRED', 'wine-slots', 'TIMEOUT',
                       str(options.timeout), 'LABELS', 'wine;gtest', 'SKIP_RETURN_CODE', '77']
-        for setting in options.env:
-            properties += ['ENVIRONMENT', setting]
+        # One list of every variable: a second ENVIRONMENT would replace the first.
+        if options.env:
+            properties += ['ENVIRONMENT', ';'.join(options.env)]
         lines.append('set_tests_properties(%s PROPERTIES %s)' % (quoted(name), ' '.join(quoted(p) for p in properties)))
         lines.append('list(FIND KST_TIMED_TESTS %s timed)' % quoted(name))
         lines.append('if(timed EQUAL -1)')

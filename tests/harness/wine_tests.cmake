@@ -60,7 +60,7 @@ set_tests_properties(wine-slots.stop PROPERTIES FIXTURES_CLEANUP wine-slots LABE
 
 # kst_wine_gtest(NAME name TARGET target PROGRAM exe [FILTER filter]
 #                [SHARDS n] [CASE_COST cost] [SLOW_CASES filter]
-#                [ENVIRONMENT name=value])
+#                [ENVIRONMENT name=value...])
 # The cases of the GoogleTest program exe (built by target) that filter
 # selects, as CTest tests: n shards (name/1 ... name/n; name alone for one),
 # the cases dealt out in turn, or without SHARDS one test per case
@@ -69,17 +69,20 @@ set_tests_properties(wine-slots.stop PROPERTIES FIXTURES_CLEANUP wine-slots LABE
 # longest first), the test's COST is cost for each of its cases, twice
 # that for the cases that SLOW_CASES names.
 function(kst_wine_gtest)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;PROGRAM;FILTER;SHARDS;CASE_COST;SLOW_CASES;ENVIRONMENT" "")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;PROGRAM;FILTER;SHARDS;CASE_COST;SLOW_CASES" "ENVIRONMENT")
   set(tests_file ${CMAKE_BINARY_DIR}/tests/cases/${arg_NAME}.cmake)
   set(options --name=${arg_NAME} --program=${arg_PROGRAM} --emulator=${KST_WINE_SLOT} --out=${tests_file}
     --reports=${CMAKE_BINARY_DIR}/test-reports --timeout=${KST_WINE_TEST_TIMEOUT}
     --costs=${CMAKE_BINARY_DIR}/Testing/Temporary/CTestCostData.txt)
-  foreach(setting FILTER SHARDS CASE_COST SLOW_CASES ENVIRONMENT)
+  foreach(setting FILTER SHARDS CASE_COST SLOW_CASES)
     if(DEFINED arg_${setting})
       string(TOLOWER ${setting} name)
       string(REPLACE _ - name ${name})
       list(APPEND options --${name}=${arg_${setting}})
     endif()
+  endforeach()
+  foreach(setting IN LISTS arg_ENVIRONMENT)
+    list(APPEND options --environment=${setting})
   endforeach()
   add_custom_command(OUTPUT ${tests_file}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/harness/gtest_cases.py discover ${options}

@@ -48,10 +48,11 @@ TEST(BuildAppPaths, TheSystemDirectoryByFamily)
 
 // GetWindowsDirectoryA returns 0 when it fails and the size it needs when
 // 260 bytes are too few; a directory that fits but leaves no room for
-// "system32\" or "kestrune\" after its backslash is refused as well.
+// "system32\opengl32.dll" or "kestrune\opengl32.dll" after its backslash
+// is refused as well.
 TEST(BuildAppPaths, RefusesAFailedCallAndADirectoryTooLong)
 {
-    std::string longest = "C:\\" + std::string(246, 'w');  // 249 characters: 259 with "\\kestrune\\"
+    std::string longest = "C:\\" + std::string(234, 'w');  // 237 characters: 259 with "\\kestrune\\opengl32.dll"
     std::string tooLong = longest + "w";
     struct Case {
         const char *Title;
@@ -63,8 +64,8 @@ TEST(BuildAppPaths, RefusesAFailedCallAndADirectoryTooLong)
         {"the call failed, the buffer not empty", "C:\\WINDOWS", 0, NotFound},
         {"260 bytes too few by one", "", PathSize, TooLong},
         {"260 bytes far too few", "", 4000, TooLong},
-        {"249 characters", longest, (unsigned)longest.size(), nullptr},
-        {"250 characters", tooLong, (unsigned)tooLong.size(), TooLong},
+        {"237 characters", longest, (unsigned)longest.size(), nullptr},
+        {"238 characters", tooLong, (unsigned)tooLong.size(), TooLong},
     };
     for (const OsKindRecord &family : Families) {
         for (const Case &c : cases) {

@@ -6,6 +6,8 @@
 // Wine and natively.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -257,6 +259,61 @@ TEST_F(FileCopyTest, CopyFailsWithoutSourceOrDestinationDirectory)
     std::string inMissingDir = dir_ / "no such dir/opengl32.dll";
     EXPECT_EQ(0, CopyFileContents(a_.c_str(), inMissingDir.c_str()));
     EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin"}), Names());
+}
+
+// The platform's codes for what the tests make fail, natively and under Wine.
+#ifdef _WIN32
+const unsigned long FileNotFound = ERROR_FILE_NOT_FOUND, PathNotFound = ERROR_PATH_NOT_FOUND,
+                    DiskFull = ERROR_DISK_FULL;
+void SetPlatformError(unsigned long code)
+{
+    SetLastError(code);
+}
+#else
+const unsigned long FileNotFound = ENOENT, PathNotFound = ENOENT, DiskFull = ENOSPC;
+void SetPlatformError(unsigned long code)
+{
+    errno = (int)code;
+}
+#endif
+
+// A failed copy tells the cause of the step that failed, as the platform
+// gave it, and not what the clean-up after it left; no memory has no code.
+TEST_F(FileCopyTest, AFailedCopyTellsTheCauseOfItsFailedStep)
+{
+    static FileIoCalls failingWrite;
+    failingWrite = FileIo;
+    failingWrite.Write = [](PlatformFile, const void *, size_t) -> size_t {
+        SetPlatformError(DiskFull);
+        return 0;
+    };
+    ASSERT_TRUE(WriteBytes(a_, Pattern(Chunk + 1)));
+    ASSERT_TRUE(WriteBytes(b_, "old"));
+    std::string missing = Path("missing.bin");
+    std::string inMissingDir = dir_ / "no such dir/opengl32.dll";
+    struct Case {
+        const char *What;
+        std::string Source, Destination;
+        bool FailWrites, FailAllocate;
+        unsigned long Cause;
+    } cases[] = {
+        {"no source", missing, b_, false, false, FileNotFound},
+        {"no destination directory", a_, inMissingDir, false, false, PathNotFound},
+        {"a write that fails (a full disk)", a_, b_, true, false, DiskFull},
+        {"no memory for the buffer", a_, b_, false, true, 0},
+    };
+    const FileIoCalls plain = FileIo;
+    for (const Case &c : cases) {
+        FileIo = c.FailWrites ? failingWrite : plain;
+        Log = StreamLog();
+        Log.FailAllocate = c.FailAllocate;
+        unsigned long cause = 12345;
+        SetPlatformError(0);
+        EXPECT_EQ(0, CopyFileContents(c.Source.c_str(), c.Destination.c_str(), &cause)) << c.What;
+        EXPECT_EQ(c.Cause, cause) << c.What;
+        EXPECT_EQ("old", ReadBytes(b_)) << c.What;
+    }
+    FileIo = plain;
 }
 
 TEST_F(FileCopyTest, EmptySourceEmptiesTheDestination)

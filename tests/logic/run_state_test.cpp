@@ -5,7 +5,10 @@
 
 #include "common/run_state.h"
 #include "common/text_utils.h"
+#include "support/code_page_932.h"
 
+// In code page 932 a folder can end in 表, whose second byte is 0x5C:
+// it still needs its backslash.
 TEST(AppendBackslash, EndsDirectoriesWithOneBackslash)
 {
     struct Case {
@@ -14,12 +17,14 @@ TEST(AppendBackslash, EndsDirectoriesWithOneBackslash)
     } cases[] = {
         {"C:\\Kestrune", "C:\\Kestrune\\"},
         {"C:\\Kestrune\\", "C:\\Kestrune\\"},
+        {"C:\\Kestrune " KST_HYOU, "C:\\Kestrune " KST_HYOU "\\"},
+        {"C:\\Kestrune " KST_HYOU "\\", "C:\\Kestrune " KST_HYOU "\\"},
         {"", ""},
     };
     for (const Case &c : cases) {
         char path[PathSize];
         CopyText(path, sizeof path, c.Before);
-        EXPECT_EQ(1, AppendBackslash(path));
+        EXPECT_EQ(1, AppendBackslash(path, sizeof path, IsCodePage932LeadByte));
         EXPECT_STREQ(c.After, path) << "from \"" << c.Before << "\"";
     }
     AppendBackslash(nullptr);  // ignored

@@ -1,5 +1,6 @@
 // The program's list of settings values against the one the tests write
-// out: the same values, kinds, defaults, fields and the two orders.
+// out: the same values, kinds, defaults, fields and the two orders; and the
+// install directory's rule.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "settings/settings.h"
+#include "support/code_page_932.h"
 #include "support/settings_values.h"
 
 static const SettingsValue *ProgramValueNamed(const char *name)
@@ -61,4 +63,41 @@ TEST(SettingsList, SavesAndLoadsInTheDriversOrders)
     for (int place = 1; place <= (int)ExpectedReadBackCount; ++place)
         expectedLoaded += std::string(LoadedValue(place).Name) + " ";
     EXPECT_EQ(expectedLoaded, loaded) << "the table's order, which a load follows";
+}
+
+// "InstallLocation" made the install directory, in code page 932, where a
+// folder can end in 表 (95 5C) and still lack its backslash. A text that
+// leaves no room for the backslash and the terminator is too long, never
+// empty: the current directory must not stand in for it.
+TEST(InstallDirFromValue, TakesRefusesOrNamesTheDirectory)
+{
+    const std::string plain258 = "C:\\" + std::string(255, 'k');
+    const std::string hyou258 = "C:\\" + std::string(253, 'k') + KST_HYOU;
+    const std::string hyou259 = "C:\\" + std::string(254, 'k') + KST_HYOU;
+    const std::string long600 = "C:\\" + std::string(597, 'k');
+    struct Case {
+        const char *Title;
+        std::string Value;  // as read, terminator included or not
+        InstallDirResult Result;
+        std::string Dir;
+    } cases[] = {
+        {"ending in 表", "C:\\Kestrune " KST_HYOU, INSTALL_DIR_TAKEN, "C:\\Kestrune " KST_HYOU "\\"},
+        {"ending in 表 and a backslash", "C:\\Kestrune " KST_HYOU "\\", INSTALL_DIR_TAKEN,
+         "C:\\Kestrune " KST_HYOU "\\"},
+        {"with its terminator", std::string("C:\\K\0xyz", 8), INSTALL_DIR_TAKEN, "C:\\K\\"},
+        {"empty", std::string(1, '\0'), INSTALL_DIR_EMPTY, ""},
+        {"258 characters", plain258, INSTALL_DIR_TAKEN, plain258 + "\\"},
+        {"258 bytes ending in 表", hyou258, INSTALL_DIR_TAKEN, hyou258 + "\\"},
+        {"259 bytes ending in 表: no room for the backslash", hyou259, INSTALL_DIR_TOO_LONG, hyou259},
+        {"600 characters", long600, INSTALL_DIR_TOO_LONG,
+         "C:\\" + std::string(125, 'k') + "..." + std::string(128, 'k')},
+    };
+    for (const Case &c : cases) {
+        char dir[260];
+        memset(dir, 'x', sizeof dir);
+        EXPECT_EQ(c.Result, InstallDirFromValue(dir, sizeof dir, c.Value.data(), (unsigned)c.Value.size(),
+                                                IsCodePage932LeadByte))
+            << c.Title;
+        EXPECT_EQ(c.Dir, std::string(dir, strnlen(dir, sizeof dir))) << c.Title;
+    }
 }

@@ -82,8 +82,14 @@ size_t PlatformRead(PlatformFile file, void *buffer, size_t size)
 
 size_t PlatformWrite(PlatformFile file, const void *buffer, size_t size)
 {
-    ssize_t put = write(ToDescriptor(file), buffer, size);
-    return put < 0 ? 0 : (size_t)put;
+    size_t written = 0;
+    while (written < size) {
+        ssize_t put = write(ToDescriptor(file), static_cast<const char *>(buffer) + written, size - written);
+        if (put <= 0)
+            break;
+        written += (size_t)put;
+    }
+    return written;
 }
 
 int PlatformFlushFile(PlatformFile file)
@@ -113,6 +119,11 @@ int PlatformMoveFile(const char *path, const char *destination)
 int PlatformRemoveFile(const char *path)
 {
     return unlink(path) == 0 || errno == ENOENT;
+}
+
+unsigned long PlatformLastError(void)
+{
+    return (unsigned long)errno;
 }
 
 int PlatformListFiles(const char *directory, const char *pattern, int (*visit)(const char *name, void *context),

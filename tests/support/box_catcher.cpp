@@ -117,7 +117,8 @@ static std::vector<HWND> VisibleBoxesOf(DWORD processId)
 // before they are set): it is read again on the next round.
 static bool ReadBox(HWND box, ScreenBox *seen)
 {
-    if (!ReadWindowText(box, &seen->Caption) || !ReadWindowText(GetDlgItem(box, MessageBoxTextId), &seen->Text))
+    if (!ReadWindowText(box, &seen->Caption) || !ReadWindowText(GetDlgItem(box, MessageBoxTextId), &seen->Text) ||
+        !GetWindowRect(box, &seen->Frame))
         return false;
     return !seen->Caption.empty() || !seen->Text.empty();
 }

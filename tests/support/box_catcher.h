@@ -22,6 +22,7 @@ struct BoxCall {
 struct ScreenBox {
     std::string Caption;
     std::string Text;
+    RECT Frame = {};  // where the box stood on the screen
 };
 
 class BoxCatcher {

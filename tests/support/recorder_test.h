@@ -134,10 +134,11 @@ protected:
 
     // The command line that a re-launch of path with plain builds: each
     // blank of the path was a word boundary, and each joined word is
-    // passed on as a one-blank token.
-    static std::string RelaunchLine(const std::string &path, const std::string &plain)
+    // passed on as a one-blank token. The start switches' re-launch quotes
+    // the path; LaunchProgram does not.
+    static std::string RelaunchLine(const std::string &path, const std::string &plain, bool quoted = false)
     {
-        std::string line = path;
+        std::string line = quoted ? "\"" + path + "\"" : path;
         for (char c : path) {
             if (c == ' ')
                 line += "  ";

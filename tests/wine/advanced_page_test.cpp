@@ -361,4 +361,16 @@ TEST_F(AdvancedPageOnWin98, ViewLogWithAnInstallDirTooLongForTheLogPath)
     std::vector<BoxCall> calls = TakeBoxes();
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ("No Kestrune log file available for viewing", calls[0].Text);
+
+    // One too long even for its own buffer: what the install directory
+    // holds then names it for the user, here a folder with a log of its
+    // own, which is not the driver's.
+    ASSERT_TRUE(WriteBytes(InstallDir() + "kestrune.log", "another folder's log\r\n"));
+    lstrcpyA(AppPaths.InstallDir, InstallDir().c_str());
+    AppPaths.InstallDirTooLong = 1;
+    lstrcpyA(AppPaths.WindowsDir, (TestProgramDir() + "notepad_standin\\").c_str());
+    OpenPage([&](SheetDriver &sheet) { sheet.Click(IDC_VIEW_LOG); });
+    calls = TakeBoxes();
+    ASSERT_EQ(1u, calls.size()) << "Notepad started for another folder's log";
+    EXPECT_EQ("No Kestrune log file available for viewing", calls[0].Text);
 }

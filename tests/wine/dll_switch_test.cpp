@@ -4,6 +4,8 @@
 // and on Windows XP the stand-in helper driver's redirection.
 #include <stdlib.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -387,27 +389,66 @@ TEST_F(DllSwitchWithHelperTest, EverySwitchFirstRemovesLeftovers)
     ExpectSystemDirUntouched();
 }
 
-// Whatever fails, the redirection is not switched and nothing is left over.
-// The helper is reached before anything is touched (a helper that cannot be
-// reached would end the run there), but asked for nothing.
-TEST_F(DllSwitchWithHelperTest, FailedSwitchSendsNoRedirection)
+// Whatever fails, the redirection is not switched and nothing is left
+// over, and the report says why, with the platform's cause when the DLL
+// could not be replaced. A path that does not fit is told as such, never
+// as a missing file, even when the install directory's text names a
+// folder that holds the variant. The helper is reached before anything is
+// touched (a helper that cannot be reached would end the run there), but
+// asked for nothing.
+TEST_F(DllSwitchWithHelperTest, FailedSwitchSendsNoRedirectionAndSaysWhy)
 {
-    EXPECT_EQ(0, ActivateDriver(4)) << "a type above 3";
-    ASSERT_TRUE(DeleteFileA((install_ + "opengl32.dx8").c_str()));
-    EXPECT_EQ(0, ActivateDriver(DRIVER_DX8)) << "a missing variant";
-
-    ASSERT_TRUE(WriteBytes(product_ + "opengl32.dll", OriginalBytes));
-    {
-        FileHolder holder(product_ + "opengl32.dll", false);
-        ASSERT_TRUE(holder.Holding());
-        EXPECT_EQ(0, ActivateDriver(DRIVER_DX9)) << "a destination in use";
+    const std::string destination = product_ + "opengl32.dll";
+    struct Case {
+        const char *Title;
+        uint32_t Type;
+        std::function<void()> Arrange;
+        ActivationOutcome Outcome;
+        const char *MissingFile;
+        DWORD SystemError;
+    } cases[] = {
+        {"a type above 3", 4, [] {}, ACTIVATION_UNKNOWN_TYPE, nullptr, 0},
+        {"a missing variant", DRIVER_DX8, [&] { ASSERT_TRUE(DeleteFileA((install_ + "opengl32.dx8").c_str())); },
+         ACTIVATION_FILE_MISSING, "opengl32.dx8", 0},
+        {"an install directory too long", DRIVER_DX7, [] { AppPaths.InstallDirTooLong = 1; },
+         ACTIVATION_PATH_TOO_LONG, nullptr, 0},
+        {"a destination in use", DRIVER_DX9, [] {}, ACTIVATION_DLL_NOT_REPLACED, nullptr, ERROR_SHARING_VIOLATION},
+        {"a read-only destination", DRIVER_DX9, [&] { SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_READONLY); },
+         ACTIVATION_DLL_NOT_REPLACED, nullptr, ERROR_ACCESS_DENIED},
+        {"no product directory", DRIVER_DX7, [&] { RemoveTree(product_); }, ACTIVATION_DLL_NOT_REPLACED, nullptr,
+         ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Title);
+        CreateDirectoryA(product_.c_str(), nullptr);
+        SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(WriteBytes(destination, OriginalBytes));
+        c.Arrange();
+        ActivationReport report;
+        {
+            std::unique_ptr<FileHolder> holder;
+            if (c.SystemError == ERROR_SHARING_VIOLATION) {
+                holder.reset(new FileHolder(destination, false));
+                ASSERT_TRUE(holder->Holding());
+            }
+            EXPECT_EQ(0, ActivateDriver(c.Type, &report));
+        }
+        AppPaths.InstallDirTooLong = 0;
+        SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(c.Outcome, report.Outcome);
+        if (c.MissingFile)
+            EXPECT_STREQ(c.MissingFile, report.MissingFile);
+        if (c.Outcome == ACTIVATION_DLL_NOT_REPLACED) {
+            EXPECT_EQ(c.SystemError, report.SystemError);
+            EXPECT_EQ(destination, report.Destination);
+        }
+        if (PathExists(product_)) {
+            EXPECT_EQ(OriginalBytes, ReadBytes(destination));
+            EXPECT_EQ(Names{"opengl32.dll"}, ListDir(product_));
+        } else {
+            EXPECT_EQ(c.SystemError, (DWORD)ERROR_PATH_NOT_FOUND) << "the product directory made again";
+        }
     }
-    EXPECT_EQ(OriginalBytes, ReadBytes(product_ + "opengl32.dll"));
-    EXPECT_EQ(Names{"opengl32.dll"}, ListDir(product_));
-
-    RemoveTree(product_);
-    EXPECT_EQ(0, ActivateDriver(DRIVER_DX7)) << "no product directory";
-    EXPECT_FALSE(PathExists(product_));
     ExpectSystemDirUntouched();
     EXPECT_EQ(OpenedThen({}), standIn_.Codes()) << DescribeCodes(standIn_.Codes());
 }

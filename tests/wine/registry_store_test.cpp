@@ -87,8 +87,11 @@ TEST_F(InstallDirectory, IsTheCurrentDirectoryWithoutInstallLocation)
 }
 
 // The directory must end in a backslash and a terminator inside its 260
-// bytes; a value that leaves no room for them counts as missing.
-TEST_F(InstallDirectory, ValuesThatLeaveNoRoomCountAsMissing)
+// bytes; a value that leaves no room for them is too long, never missing:
+// the current directory does not take its place. The install directory
+// then names it for the box that says so, its middle shortened, up to a
+// value of a kilobyte; a longer one is named by nothing.
+TEST_F(InstallDirectory, ValuesThatLeaveNoRoomAreTooLong)
 {
     auto pathOf = [](size_t length, bool backslash) {
         std::string value = "C:\\" + std::string(length - 3 - (backslash ? 1 : 0), 'k');
@@ -104,6 +107,8 @@ TEST_F(InstallDirectory, ValuesThatLeaveNoRoomCountAsMissing)
         {259, false, false, false},
         {260, true, false, false},   // no room for the terminator
         {300, true, true, false},    // longer than the buffer
+        {2000, true, true, false},   // longer than what is read of it
+        {258, false, false, true},   // and a value that fits again
     };
     for (const Case &c : cases) {
         std::string value = pathOf(c.Length, c.Backslash);
@@ -111,11 +116,19 @@ TEST_F(InstallDirectory, ValuesThatLeaveNoRoomCountAsMissing)
         memset(AppPaths.InstallDir, 'x', sizeof AppPaths.InstallDir);
         LoadSettings();
         std::string got(AppPaths.InstallDir, strnlen(AppPaths.InstallDir, sizeof AppPaths.InstallDir));
-        ASSERT_LT(got.size(), sizeof AppPaths.InstallDir) << "terminated, for length " << c.Length;
+        std::string title = "length " + std::to_string(c.Length) + (c.WithNul ? "" : " without NUL");
+        ASSERT_LT(got.size(), sizeof AppPaths.InstallDir) << "terminated, for " << title;
+        EXPECT_EQ(!c.Taken, AppPaths.InstallDirTooLong) << title;
         if (c.Taken)
-            EXPECT_EQ(c.Backslash ? value : value + "\\", got) << "length " << c.Length;
+            EXPECT_EQ(c.Backslash ? value : value + "\\", got) << title;
+        else if (c.Length < PathSize)
+            EXPECT_EQ(value, got) << title << ": named whole";
+        else if (c.Length < 1024)
+            EXPECT_EQ(value.substr(0, 10) + "|" + value.substr(value.size() - 10),
+                      got.substr(0, 10) + "|" + got.substr(got.size() - 10))
+                << title << ": its ends named";
         else
-            EXPECT_EQ(CurrentDirectory(), got) << "length " << c.Length << (c.WithNul ? "" : " without NUL");
+            EXPECT_EQ("", got) << title;
     }
 }
 

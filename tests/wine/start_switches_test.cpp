@@ -25,10 +25,10 @@ TEST_F(StartSwitches, RelaunchDetachedWithThePlainSwitch)
         std::string CommandLine;
         std::string Expected;
     } cases[] = {
-        {"words after the switch", plain + "\t-FILTERSTART -x", plain + " -filter -x"},
-        {"unquoted path with blanks", blanks + " -SilentStart", RelaunchLine(blanks, "-silent")},
-        {"quoted path with blanks", "\"" + blanks + "\" -loadstart", RelaunchLine(blanks, "-load")},
-        {"path of 259 characters", exact + " -loadstart", exact + " -load"},
+        {"words after the switch", plain + "\t-FILTERSTART -x", "\"" + plain + "\" -filter -x"},
+        {"unquoted path with blanks", blanks + " -SilentStart", RelaunchLine(blanks, "-silent", true)},
+        {"quoted path with blanks", "\"" + blanks + "\" -loadstart", RelaunchLine(blanks, "-load", true)},
+        {"path of 259 characters", exact + " -loadstart", "\"" + exact + "\" -load"},
     };
     for (const auto &c : cases) {
         Hold();
