@@ -57,6 +57,7 @@ static ActivationOutcome Activate(uint32_t type, ActivationReport *report)
     // A value above 3 names no driver type.
     if (type != DRIVER_DISABLED && !IsDriverVariant(type))
         return ACTIVATION_UNKNOWN_TYPE;
+    ConnectHelper();
     report->RedirectionOn = type != DRIVER_DISABLED;
     if (type == DRIVER_DISABLED) {
         // Windows 2000/XP keep the system's own DLL in place: switching the
@@ -80,11 +81,26 @@ static ActivationOutcome Activate(uint32_t type, ActivationReport *report)
     return SetRedirection(1) ? ACTIVATION_DONE : ACTIVATION_REDIRECTION_REFUSED;
 }
 
+uint32_t DriverInPlace = InitialDriverInPlace;
+
+uint32_t DriverInPlaceAfter(uint32_t before, uint32_t type, ActivationOutcome outcome)
+{
+    switch (outcome) {
+    case ACTIVATION_DONE:
+        return type;
+    case ACTIVATION_REDIRECTION_REFUSED:
+        return IsDriverVariant(before) == IsDriverVariant(type) ? type : before;
+    default:
+        return before;
+    }
+}
+
 int ActivateDriver(uint32_t type, ActivationReport *report)
 {
     ActivationReport ignored;
     ActivationReport *into = report ? report : &ignored;
     *into = {};
     into->Outcome = Activate(type, into);
+    DriverInPlace = DriverInPlaceAfter(DriverInPlace, type, into->Outcome);
     return into->Outcome == ACTIVATION_DONE;
 }

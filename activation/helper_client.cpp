@@ -91,13 +91,25 @@ static void OpenHelper()
     HelperClient.Opened = 1;
 }
 
-int RequestRedirection(int on)
+// The open sequence; on the NT family a run without a helper ends here.
+static void OpenHelperOrEnd()
 {
     OpenHelper();
+    if (HelperClient.IsNTFamily && HelperClient.DeviceHandle == INVALID_HANDLE_VALUE)
+        HelperFatal("Unable to connect to OVHELP.SYS or MRKHELP.SYS!");
+}
+
+void ConnectHelper()
+{
+    if (OsKind.IsNT5OrLater)
+        OpenHelperOrEnd();
+}
+
+int RequestRedirection(int on)
+{
+    OpenHelperOrEnd();
     if (!HelperClient.IsNTFamily)
         return 1;
-    if (HelperClient.DeviceHandle == INVALID_HANDLE_VALUE)
-        HelperFatal("Unable to connect to OVHELP.SYS or MRKHELP.SYS!");
     return SendRequest(on ? HelperRedirectOn : HelperRedirectOff, nullptr, nullptr);
 }
 

@@ -8,6 +8,13 @@
 // was; a helper that cannot be reached ends the process.
 int SetRedirection(int on);
 
+// Reaches the helper before a switch changes anything, on NT 5 and later:
+// the open sequence, which ends the process where the helper cannot be
+// reached or refuses the current directory or KAVEL_PATH. What is left to
+// fail in the switch's redirection request is then a refusal, which leaves
+// the machine as it was, instead of an end half-way through the switch.
+void ConnectHelper();
+
 // Opens the helper once (the device, its version, the current directory
 // and KAVEL_PATH, and the start request on the NT family), then sends the
 // redirection request on the NT family; without a helper there it ends the

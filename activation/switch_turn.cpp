@@ -2,6 +2,7 @@
 // given back.
 #include "activation/switch_turn.h"
 
+#include "common/messages.h"
 #include "common/os_kind.h"
 
 SwitchTurnRecord SwitchTurn = InitialSwitchTurn;
@@ -68,10 +69,12 @@ int TakeSwitchTurn()
     if (SwitchTurn.Mutex == nullptr)
         SwitchTurn.Mutex = OpenTurnMutex();
     // No mutex at all (a name taken by an object of another kind): the run
-    // goes on as one that waited in vain.
+    // gives up as one that waited in vain.
     if (SwitchTurn.Mutex == nullptr)
         return 0;
     SwitchTurn.Held = SwitchTurnTaken(WaitForSingleObject(SwitchTurn.Mutex, SwitchTurnWaitMs));
+    if (SwitchTurn.Held)
+        HoldMessages();
     return SwitchTurn.Held;
 }
 
@@ -83,4 +86,5 @@ void EndSwitchTurn()
     if (SwitchTurn.Mutex != nullptr)
         CloseHandle(SwitchTurn.Mutex);
     SwitchTurn.Mutex = nullptr;
+    ShowHeldMessages();
 }

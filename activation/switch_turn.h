@@ -9,10 +9,10 @@
 #pragma once
 #include <windows.h>
 
-// How long a run waits for its turn before it goes on without one, as runs
-// did before they took turns. Longer than a switch of the largest variant
-// takes, with room for a queue of several runs ahead of this one: eight
-// runs switching a 60 MB variant each take a few seconds here.
+// How long a run waits for its turn before it gives up and changes
+// nothing. Longer than a switch of the largest variant takes, with room for
+// a queue of several runs ahead of this one: eight runs switching a 60 MB
+// variant each take a few seconds.
 enum { SwitchTurnBoundMs = 60000 };
 
 struct SwitchTurnRecord {
@@ -25,11 +25,13 @@ extern SwitchTurnRecord SwitchTurn;
 // Waits for this run's turn, at most SwitchTurnWaitMs. 1 when it is held,
 // also when a run killed while it held the turn left it (that run's files
 // are then cleaned up by the switch as any leftovers are); 0 when the turn
-// could not be had in time or at all, and the run then goes on without it.
+// could not be had in time or at all: the run then changes nothing, and
+// says so. While the turn is held, the boxes of ShowMessage wait
+// (common/messages.h).
 int TakeSwitchTurn();
 
-// Gives the turn back, if this run holds it, and closes the mutex. Harmless
-// when no turn was taken.
+// Gives the turn back, if this run holds it, and closes the mutex; then
+// shows the boxes that waited for it. Harmless when no turn was taken.
 void EndSwitchTurn();
 
 // The mutex's name: in the global namespace of Windows 2000/XP, so that
@@ -44,5 +46,5 @@ const char *SwitchTurnName();
 int SwitchTurnTaken(DWORD waitResult);
 
 // For tests: the wait's bound, SwitchTurnBoundMs unless a test shortened
-// it to see a run go on without its turn.
+// it to see a run give up.
 extern DWORD SwitchTurnWaitMs;

@@ -11,6 +11,7 @@ const char MessageCaption[] = "Kestrune Configuration";
 const char FatalCaption[] = "Fatal Error!";
 
 MessageBoxFunction ShowMessageBox = MessageBoxA;
+HeldMessagesRecord HeldMessages = InitialHeldMessages;
 
 void ComposeMessage(char *text, const char *message, const char *hint)
 {
@@ -21,15 +22,46 @@ void ComposeMessage(char *text, const char *message, const char *hint)
 
 void ShowMessage(HWND owner, const char *message, const char *hint, const char *caption, UINT style)
 {
+    if (RunFlags.QuietMessages)
+        return;
+    if (HeldMessages.Holding) {
+        // More boxes than a start can make would be repeats: they are left out.
+        if (HeldMessages.Count == HeldMessageLimit)
+            return;
+        auto &box = HeldMessages.Boxes[HeldMessages.Count++];
+        ComposeMessage(box.Text, message, hint);
+        box.Caption = caption;
+        box.Style = style;
+        return;
+    }
     char text[MessageTextSize];
     ComposeMessage(text, message, hint);
-    if (!RunFlags.QuietMessages)
-        ShowMessageBox(owner, text, caption, style);
+    ShowMessageBox(owner, text, caption, style);
+}
+
+void HoldMessages()
+{
+    HeldMessages.Holding = 1;
+}
+
+void ShowHeldMessages()
+{
+    HeldMessages.Holding = 0;
+    for (int i = 0; i < HeldMessages.Count; ++i)
+        ShowMessageBox(nullptr, HeldMessages.Boxes[i].Text, HeldMessages.Boxes[i].Caption, HeldMessages.Boxes[i].Style);
+    HeldMessages.Count = 0;
 }
 
 void ReportSettingsNotSaved()
 {
     ShowMessageBox(nullptr, "Unable to save settings", MessageCaption, MB_TASKMODAL | MB_ICONERROR);
+}
+
+void ReportTurnMissed()
+{
+    ShowMessage(nullptr, "Another run of Kestrune Configuration is changing the OpenGL driver.",
+                "Nothing was changed. Please try again once it has finished.", MessageCaption,
+                MB_TASKMODAL | MB_ICONERROR);
 }
 
 void FatalError(const char *message)

@@ -19,8 +19,32 @@ enum { MessageTextSize = 1024 };
 void ComposeMessage(char *text, const char *message, const char *hint);
 
 void ShowMessage(HWND owner, const char *message, const char *hint, const char *caption, UINT style);
+
+// A box waits for a person, and while a run holds its turn every other run
+// would wait for that person too. From HoldMessages on, the boxes of
+// ShowMessage are kept instead of shown (the few a start can make, at most
+// HeldMessageLimit); ShowHeldMessages shows them, in the order they came,
+// and shows the later ones at once again. The runs' turn calls both.
+enum { HeldMessageLimit = 4 };
+struct HeldMessagesRecord {
+    int Holding;
+    int Count;
+    struct {
+        char Text[MessageTextSize];
+        const char *Caption;  // one of the program's constant captions
+        UINT Style;
+    } Boxes[HeldMessageLimit];
+};
+inline constexpr HeldMessagesRecord InitialHeldMessages = {};
+extern HeldMessagesRecord HeldMessages;
+void HoldMessages();
+void ShowHeldMessages();
 // "Unable to save settings", for a save that failed; shown even in silent
 // runs, where it is the only word a script's user gets of it.
 void ReportSettingsNotSaved();
+// For a run that waited the whole bound for its turn in vain, and so
+// changed nothing: another run of the program kept it. Silent in silent
+// runs, whose exit code says it.
+void ReportTurnMissed();
 [[noreturn]] void FatalError(const char *message);
 void ReportSystemError();

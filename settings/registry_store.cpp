@@ -92,6 +92,8 @@ static void LoadInstallDir()
         AppPaths.InstallDir[0] = '\0';
 }
 
+SettingsRecord SavedSettings = DefaultSettings;
+
 int LoadSettings()
 {
     LoadInstallDir();

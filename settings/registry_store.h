@@ -18,6 +18,11 @@ int LoadSettings();
 // install directory as it is: what other runs saved since the start.
 int ReloadSettings();
 
+// The settings as this run last found them saved in its turn: read there,
+// or written there by its own save. A later turn that reads other values
+// of the Main page knows that another run has switched since.
+extern SettingsRecord SavedSettings;
+
 // Writes every value of the list (to the machine's key first, else the
 // user's, and over the user's copy where there is one), with the facts of
 // devices, and registers the OpenGL driver. A failure is the caller's to

@@ -11,7 +11,7 @@
 // The defaults, field by field, from the list.
 #define KST_DEFAULT_READ_BACK(initial) initial,
 #define KST_DEFAULT_SAVED_ONLY(initial)
-#define KST_DEFAULT(name, kind, initial, source, readBack, savedAs) KST_DEFAULT_##readBack(initial)
+#define KST_DEFAULT(name, kind, initial, source, readBack, savedAs, page) KST_DEFAULT_##readBack(initial)
 const SettingsRecord DefaultSettings = {KESTRUNE_SETTINGS_VALUES(KST_DEFAULT)};
 #undef KST_DEFAULT
 
@@ -27,14 +27,16 @@ const char SettingsKeyPath[] = "Software\\Vantrel Software\\Kestrune";
 #define KST_SOURCE_RENDER(field) FROM_RENDER, offsetof(DeviceRecord, field)
 #define KST_READ_READ_BACK(name) 1, offsetof(SettingsRecord, name)
 #define KST_READ_SAVED_ONLY(name) 0, 0
-#define KST_ROW(name, kind, initial, source, readBack, savedAs) \
-    {#name, VALUE_##kind, KST_SOURCE_##source, KST_READ_##readBack(name)},
+#define KST_PAGE_MAIN 1
+#define KST_PAGE_OTHER 0
+#define KST_ROW(name, kind, initial, source, readBack, savedAs, page) \
+    {#name, VALUE_##kind, KST_SOURCE_##source, KST_READ_##readBack(name), KST_PAGE_##page},
 const SettingsValue SettingsValues[SettingsValueCount] = {KESTRUNE_SETTINGS_VALUES(KST_ROW)};
 #undef KST_ROW
 
 // The order of a save, from each value's place: the list must give every
 // place from 1 to the number of values once.
-#define KST_PLACE(name, kind, initial, source, readBack, savedAs) savedAs,
+#define KST_PLACE(name, kind, initial, source, readBack, savedAs, page) savedAs,
 static constexpr int SavePlaces[SettingsValueCount] = {KESTRUNE_SETTINGS_VALUES(KST_PLACE)};
 #undef KST_PLACE
 

@@ -20,36 +20,38 @@
 //     the number 0 ("FirstTime", which a save always stores as 0);
 //   READ_BACK, a field that a load fills, or SAVED_ONLY, a fact for the
 //     driver alone, with no field;
-//   its place among the values a save writes, from 1.
+//   its place among the values a save writes, from 1;
+//   MAIN for a field that the window's Main page owns (the driver, the
+//     rendering choice and the devices chosen), else OTHER.
 // A value that no page shows is one more line here, with the next place,
 // before the blank line that ends the list.
-#define KESTRUNE_SETTINGS_VALUES(VALUE)                                   \
-    VALUE(FirstTime, NUMBER, 1, ZERO, READ_BACK, 11)                      \
-    VALUE(CurrentDriver, NUMBER, DRIVER_DX8, FIELD, READ_BACK, 1)         \
-    VALUE(Rendering, NUMBER, RENDER_NONE, FIELD, READ_BACK, 10)           \
-    VALUE(Logging, NUMBER, 0, FIELD, READ_BACK, 8)                        \
-    VALUE(DebugLevel, NUMBER, 0, FIELD, READ_BACK, 9)                     \
-    VALUE(Multitexture, NUMBER, 1, FIELD, READ_BACK, 12)                  \
-    VALUE(WaitForRetrace, NUMBER, 0, FIELD, READ_BACK, 13)                \
-    VALUE(FullscreenBlit, NUMBER, 1, FIELD, READ_BACK, 14)                \
-    VALUE(UseMipmaps, NUMBER, 1, FIELD, READ_BACK, 15)                    \
-    VALUE(MessageBoxWarnings, NUMBER, 1, FIELD, READ_BACK, 16)            \
-    VALUE(PersistantDisplay, NUMBER, 0, FIELD, READ_BACK, 17)             \
-    VALUE(PersistantResources, NUMBER, 0, FIELD, READ_BACK, 18)           \
-    VALUE(FastFPU, NUMBER, 0, FIELD, READ_BACK, 19)                       \
-    VALUE(HotKeySupport, NUMBER, 1, FIELD, READ_BACK, 20)                 \
-    VALUE(MultiThreaded, NUMBER, 0, FIELD, READ_BACK, 21)                 \
-    VALUE(AppCustomizations, NUMBER, 1, FIELD, READ_BACK, 22)             \
-    VALUE(SplashScreen, NUMBER, 1, FIELD, READ_BACK, 23)                  \
-    VALUE(Adapter, NUMBER, 0, FIELD, READ_BACK, 24)                       \
-    VALUE(TnL, NUMBER, 0, FIELD, READ_BACK, 25)                           \
-    VALUE(Multisample, NUMBER, 0, FIELD, READ_BACK, 26)                   \
-    VALUE(DDGuid, GUID, {}, DISPLAY(Guid), READ_BACK, 3)                  \
-    VALUE(D3DGuid, GUID, {}, RENDER(Guid), READ_BACK, 5)                  \
-    VALUE(Primary, NUMBER, none, DISPLAY(IsPrimary), SAVED_ONLY, 2)       \
-    VALUE(DDName, NAME, none, DISPLAY(Name), SAVED_ONLY, 4)               \
-    VALUE(D3DName, NAME, none, RENDER(Name), SAVED_ONLY, 6)               \
-    VALUE(D3DHardware, NUMBER, none, RENDER(IsHardware), SAVED_ONLY, 7)   \
+#define KESTRUNE_SETTINGS_VALUES(VALUE)                                         \
+    VALUE(FirstTime, NUMBER, 1, ZERO, READ_BACK, 11, OTHER)                     \
+    VALUE(CurrentDriver, NUMBER, DRIVER_DX8, FIELD, READ_BACK, 1, MAIN)         \
+    VALUE(Rendering, NUMBER, RENDER_NONE, FIELD, READ_BACK, 10, MAIN)           \
+    VALUE(Logging, NUMBER, 0, FIELD, READ_BACK, 8, OTHER)                       \
+    VALUE(DebugLevel, NUMBER, 0, FIELD, READ_BACK, 9, OTHER)                    \
+    VALUE(Multitexture, NUMBER, 1, FIELD, READ_BACK, 12, OTHER)                 \
+    VALUE(WaitForRetrace, NUMBER, 0, FIELD, READ_BACK, 13, OTHER)               \
+    VALUE(FullscreenBlit, NUMBER, 1, FIELD, READ_BACK, 14, OTHER)               \
+    VALUE(UseMipmaps, NUMBER, 1, FIELD, READ_BACK, 15, OTHER)                   \
+    VALUE(MessageBoxWarnings, NUMBER, 1, FIELD, READ_BACK, 16, OTHER)           \
+    VALUE(PersistantDisplay, NUMBER, 0, FIELD, READ_BACK, 17, OTHER)            \
+    VALUE(PersistantResources, NUMBER, 0, FIELD, READ_BACK, 18, OTHER)          \
+    VALUE(FastFPU, NUMBER, 0, FIELD, READ_BACK, 19, OTHER)                      \
+    VALUE(HotKeySupport, NUMBER, 1, FIELD, READ_BACK, 20, OTHER)                \
+    VALUE(MultiThreaded, NUMBER, 0, FIELD, READ_BACK, 21, OTHER)                \
+    VALUE(AppCustomizations, NUMBER, 1, FIELD, READ_BACK, 22, OTHER)            \
+    VALUE(SplashScreen, NUMBER, 1, FIELD, READ_BACK, 23, OTHER)                 \
+    VALUE(Adapter, NUMBER, 0, FIELD, READ_BACK, 24, MAIN)                       \
+    VALUE(TnL, NUMBER, 0, FIELD, READ_BACK, 25, OTHER)                          \
+    VALUE(Multisample, NUMBER, 0, FIELD, READ_BACK, 26, OTHER)                  \
+    VALUE(DDGuid, GUID, {}, DISPLAY(Guid), READ_BACK, 3, MAIN)                  \
+    VALUE(D3DGuid, GUID, {}, RENDER(Guid), READ_BACK, 5, MAIN)                  \
+    VALUE(Primary, NUMBER, none, DISPLAY(IsPrimary), SAVED_ONLY, 2, OTHER)      \
+    VALUE(DDName, NAME, none, DISPLAY(Name), SAVED_ONLY, 4, OTHER)              \
+    VALUE(D3DName, NAME, none, RENDER(Name), SAVED_ONLY, 6, OTHER)              \
+    VALUE(D3DHardware, NUMBER, none, RENDER(IsHardware), SAVED_ONLY, 7, OTHER)  \
 
 
 // The C type of each kind's field.
@@ -57,7 +59,8 @@
 #define KST_FIELD_TYPE_GUID GUID
 #define KST_FIELD_READ_BACK(type, name) type name;
 #define KST_FIELD_SAVED_ONLY(type, name)
-#define KST_FIELD(name, kind, initial, source, readBack, savedAs) KST_FIELD_##readBack(KST_FIELD_TYPE_##kind, name)
+#define KST_FIELD(name, kind, initial, source, readBack, savedAs, page) \
+    KST_FIELD_##readBack(KST_FIELD_TYPE_##kind, name)
 
 struct SettingsRecord {
     KESTRUNE_SETTINGS_VALUES(KST_FIELD)
@@ -87,6 +90,7 @@ struct SettingsValue {
     size_t DeviceOffset;         // FROM_DISPLAY, FROM_RENDER: of the field in DeviceRecord
     int ReadBack;                // 1: a load reads it into the Settings field at FieldOffset
     size_t FieldOffset;
+    int MainPage;                // 1: a field of the window's Main page
 };
 
 // The values of the list: all of them, those read back, and the table in
@@ -94,8 +98,8 @@ struct SettingsValue {
 // save writes them.
 #define KST_COUNT_READ_BACK 1
 #define KST_COUNT_SAVED_ONLY 0
-#define KST_COUNT_VALUE(name, kind, initial, source, readBack, savedAs) +1
-#define KST_COUNT_FIELD(name, kind, initial, source, readBack, savedAs) +KST_COUNT_##readBack
+#define KST_COUNT_VALUE(name, kind, initial, source, readBack, savedAs, page) +1
+#define KST_COUNT_FIELD(name, kind, initial, source, readBack, savedAs, page) +KST_COUNT_##readBack
 enum {
     SettingsValueCount = 0 KESTRUNE_SETTINGS_VALUES(KST_COUNT_VALUE),
     ReadBackValueCount = 0 KESTRUNE_SETTINGS_VALUES(KST_COUNT_FIELD),

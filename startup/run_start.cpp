@@ -17,7 +17,7 @@
 #include "startup/run_plan.h"
 
 // What the run knows before it lists: its switch, and the settings saved.
-static RunFacts FactsOf(const SettingsRecord &saved)
+static RunFacts RunFactsFromSaved(const SettingsRecord &saved)
 {
     return {RunFlags.RequestedDriver, RunFlags.AutoApply, saved.FirstTime != 0, saved.CurrentDriver};
 }
@@ -29,7 +29,7 @@ static RunFacts ReadSavedSettings(const SettingsRecord &loaded)
 {
     Settings = loaded;
     LoadSettings();
-    return FactsOf(Settings);
+    return RunFactsFromSaved(Settings);
 }
 
 // Both device lists for type. After a failed display list the rendering
@@ -59,46 +59,61 @@ static void SaveForStart(RunStartRecord *start)
     SaveOutcome outcome = SaveSettings();
     if (outcome == SAVE_FAILED)
         ++start->SavesFailed;
+    else
+        SavedSettings = Settings;
     if (outcome != SAVED_FOR_MACHINE)
-        start->SavedForEveryone = 0;
+        start->SavedForMachine = 0;
+}
+
+// The run's turn; without it the start ends, told in *start.
+static int TakeTurn(RunStartRecord *start)
+{
+    if (TakeSwitchTurn())
+        return 1;
+    EndSwitchTurn();
+    start->TurnMissed = 1;
+    return 0;
 }
 
 void StartRun(RunStartRecord *start)
 {
     *start = {};
-    start->SavedForEveryone = 1;
+    start->SavedForMachine = 1;
 
     // What the run is asked and what was saved when it started decide what
     // it lists: outside its turn, so that the probes of runs side by side
-    // do not wait for each other.
+    // do not wait for each other, and a box of a failed listing waits for
+    // its reader while other runs go on.
     LoadSettings();
     const SettingsRecord loaded = Settings;
-    RunFacts facts = FactsOf(loaded);
-    uint32_t listed = TypeToList(facts);
+    RunFacts facts = RunFactsFromSaved(loaded);
+    uint32_t listed = TypeToListDevicesOf(facts);
     DeviceListing listing = ListDevices(listed);
 
     // From here to its last save the run changes the machine, in its turn
-    // (activation/switch_turn.h); one that cannot have it in time goes on
-    // without it. Another run may have saved another type meanwhile (a
-    // first start may find the machine configured): its devices are the
-    // ones to show and keep. They are listed again outside the turn, and
-    // the last time inside it, so that no further switch can overtake the
-    // run.
-    TakeSwitchTurn();
+    // (activation/switch_turn.h); one that cannot have it in time changes
+    // nothing. Another run may have saved another type meanwhile (a first
+    // start may find the machine configured): its devices are the ones to
+    // show and keep. They are listed again outside the turn, and the last
+    // time inside it, so that no further switch can overtake the run.
+    if (!TakeTurn(start))
+        return;
     facts = ReadSavedSettings(loaded);
     int listings = 1;
-    while (TypeToList(facts) != listed && listings < MaxDeviceListings - 1) {
-        listed = TypeToList(facts);
+    while (TypeToListDevicesOf(facts) != listed && listings < MaxDeviceListings - 1) {
+        listed = TypeToListDevicesOf(facts);
         EndSwitchTurn();
         listing = ListDevices(listed);
         ++listings;
-        TakeSwitchTurn();
+        if (!TakeTurn(start))
+            return;
         facts = ReadSavedSettings(loaded);
     }
-    if (TypeToList(facts) != listed) {
-        listed = TypeToList(facts);
+    if (TypeToListDevicesOf(facts) != listed) {
+        listed = TypeToListDevicesOf(facts);
         listing = ListDevices(listed);
     }
+    SavedSettings = Settings;
 
     // An interactive instance that started meanwhile has the machine: this
     // run hands over to it and writes nothing. A silent switch would
@@ -113,10 +128,12 @@ void StartRun(RunStartRecord *start)
     RunPlan plan;
     PlanRun(facts, listing, &plan);
     SelectDevices(plan);
-    if (plan.SaveFirst)
-        SaveForStart(start);
-    start->Activated = ActivateDriver(plan.Activated);
-    if (plan.SaveLast)
+    DriverInPlace = TypeInPlaceBefore(facts);
+    ActivationReport report;
+    start->Activated = ActivateDriver(plan.Activated, &report);
+    if (FollowTypeInPlace(facts, DriverInPlace, &plan))
+        ResetDeviceSelection(plan.Current);
+    if (SavesAfterSwitch(plan, report.Outcome, DriverInPlace))
         SaveForStart(start);
     // The marker of this instance is made in the turn, as the check above
     // is, and only now that the window is going to open.

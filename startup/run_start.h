@@ -5,10 +5,11 @@
 #pragma once
 
 struct RunStartRecord {
+    int TurnMissed;        // the run waited its whole bound for its turn in vain and changed nothing
     int HandedOver;        // an interactive instance had the machine: everything was left to it
     int Activated;         // the type the run works with is in place
     int SavesFailed;       // saves that wrote nothing or not every value, each reported after the turn
-    int SavedForEveryone;  // every save of the start reached the machine's key, which every later reader reads
+    int SavedForMachine;   // every save of the start was SAVED_FOR_MACHINE: in the key every later reader reads
     int WindowEnabled;     // a driver variant is selected when the window opens
 };
 

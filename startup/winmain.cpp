@@ -29,7 +29,10 @@
 static int RunFilterMode()
 {
     DetectOsKind();  // the turn's name depends on the family
-    TakeSwitchTurn();
+    if (!TakeSwitchTurn()) {
+        EndSwitchTurn();
+        return 1;
+    }
     int redirected = 1;
     if (LoadMachineSetting("CurrentDriver"))
         redirected = SetRedirection(IsDriverVariant(Settings.CurrentDriver));
@@ -95,6 +98,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
 
     RunStartRecord start;
     StartRun(&start);
+    if (start.TurnMissed) {
+        ReportTurnMissed();
+        return Shutdown(1);
+    }
     // A silent switch that handed over has not switched; a window that
     // handed over leaves the machine to the one open.
     if (start.HandedOver)
@@ -102,7 +109,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int)
     // A silent run's exit code is its report: 0 only when its variant is
     // in place and its choice saved where every later reader finds it.
     if (RunFlags.AutoApply)
-        return Shutdown(start.Activated && start.SavedForEveryone ? 0 : 1);
+        return Shutdown(start.Activated && start.SavedForMachine ? 0 : 1);
     SheetState.DriverEnabled = start.WindowEnabled;
     RunPropertySheet();
     return Shutdown(0);

@@ -33,39 +33,44 @@ static const char DllInUseMessage[] =
     FatalError(text);
 }
 
+// The box that ends the program when the chosen variant could not be put
+// in place, worded for why: the variant file missing, the helper driver's
+// refusal (worded as its other failures), or the DLL not replaced.
+[[noreturn]] static void ReportActivationFailure(const ActivationReport &report)
+{
+    if (report.Outcome == ACTIVATION_FILE_MISSING)
+        ReportMissingFile(report.MissingFile);
+    if (report.Outcome == ACTIVATION_REDIRECTION_REFUSED)
+        HelperFatal(RedirectionRefusedMessage(report.RedirectionOn));
+    FatalError(DllInUseMessage);
+}
+
 // Puts the chosen variant in place, whether or not it changed (a file that
 // already matches is not copied). A variant that cannot be put in place
-// ends the program before anything of this apply is saved, with a box that
-// says why: the DLL in use, the variant file missing, or the helper
-// driver's refusal, which it words as its other failures.
-static void ActivateChosenDriver()
+// ends the program, the turn given back first: the box waits for the user,
+// and other runs need not wait too. Nothing of this apply is saved then,
+// so the saved choice keeps naming what is in place; but a refused
+// redirection request that left the chosen variant in effect all the same
+// (the redirection was on already) is saved first, for the same reason.
+static void ActivateChosenDriver(const SavedDevices &devices)
 {
     ActivationReport report;
     if (ActivateDriver(Settings.CurrentDriver, &report))
         return;
-    // The box waits for the user; other runs need not wait for it too.
+    int saveFailed = 0;
+    if (report.Outcome == ACTIVATION_REDIRECTION_REFUSED && DriverInPlace == Settings.CurrentDriver)
+        saveFailed = SaveSettings(devices) == SAVE_FAILED;
     EndSwitchTurn();
-    switch (report.Outcome) {
-    case ACTIVATION_FILE_MISSING:
-        ReportMissingFile(report.MissingFile);
-    case ACTIVATION_REDIRECTION_REFUSED:
-        HelperFatal(RedirectionRefusedMessage(report.RedirectionOn));
-    default:
-        FatalError(DllInUseMessage);
-    }
+    if (saveFailed)
+        ReportSettingsNotSaved();
+    ReportActivationFailure(report);
 }
 
 // An apply in which the Settings page was never shown saves, for the
-// values that page owns, what is saved now: another run may have switched
-// since the window loaded its settings, and the window must not save a
-// driver other than the one in place. The device facts saved with them
-// are taken from what is saved too, into display and render.
-static SavedDevices KeepSavedChoice(DeviceRecord *display, DeviceRecord *render)
+// values that page owns, those of saved (what is saved now), with the
+// device facts saved with them, read into display and render.
+static SavedDevices KeepSavedChoice(const SettingsRecord &saved, DeviceRecord *display, DeviceRecord *render)
 {
-    const SettingsRecord shown = Settings;
-    ReloadSettings();
-    const SettingsRecord saved = Settings;
-    Settings = shown;
     TakeSettingsPageValues(saved);
     *display = SelectedDisplayRecord();
     *render = SelectedRenderRecord();
@@ -73,28 +78,48 @@ static SavedDevices KeepSavedChoice(DeviceRecord *display, DeviceRecord *render)
     return {display, render};
 }
 
-void ApplyChanges()
+int ApplyChanges()
 {
     // One press of OK or Apply reaches every created page; the first one
     // does the work, unless its save failed.
     if (SheetState.SettingsSaved == 1 && SheetState.PagesDirty == 0)
-        return;
-    // The switch and the save in this run's turn, as silent runs make theirs.
-    TakeSwitchTurn();
+        return 1;
+    // The switch and the save in this run's turn, as silent runs make
+    // theirs. Without it nothing is switched or saved.
+    if (!TakeSwitchTurn()) {
+        EndSwitchTurn();
+        ReportTurnMissed();
+        return 0;
+    }
     for (const SheetPage &page : SheetPages) {
         if (page.ReadControls && PageCreated(page))
             page.ReadControls();
     }
+
+    // What is saved now. Another run that switched since this run last had
+    // its turn left its choice in place.
+    const SettingsRecord shown = Settings;
+    ReloadSettings();
+    const SettingsRecord saved = Settings;
+    Settings = shown;
+    int switchedBehind = !SameSettingsPageValues(saved, SavedSettings);
+    if (switchedBehind)
+        DriverInPlace = IsDriverVariant(saved.CurrentDriver) ? saved.CurrentDriver : (uint32_t)DRIVER_DISABLED;
+
     DeviceRecord display, render;
     SavedDevices devices = SelectedDevices();
     // The page that chooses the variant has been shown: it is put in place.
+    // Otherwise the values that page owns name what is in place: what
+    // start-up put there, unless another run has switched since.
     if (SheetState.SettingsPageWindow)
-        ActivateChosenDriver();
-    else
-        devices = KeepSavedChoice(&display, &render);
+        ActivateChosenDriver(devices);
+    else if (switchedBehind || DriverInPlace != Settings.CurrentDriver)
+        devices = KeepSavedChoice(saved, &display, &render);
     SheetState.SettingsSaved = SaveSettings(devices) != SAVE_FAILED;
+    SavedSettings = SheetState.SettingsSaved ? Settings : saved;
     EndSwitchTurn();
     // The box waits for the user, outside the turn.
     if (!SheetState.SettingsSaved)
         ReportSettingsNotSaved();
+    return 1;
 }

@@ -35,7 +35,10 @@ static void RefreshPageStates()
     }
 }
 
-static void HandleSheetNotification(int pageIndex, const NMHDR *header)
+// The answer is the sheet's default, 0, but for an apply that could not
+// be made: the sheet then stays open, on the page it shows, and sends the
+// apply to no further page.
+static LRESULT HandleSheetNotification(int pageIndex, const NMHDR *header)
 {
     switch (header->code) {
     case PSN_SETACTIVE:
@@ -47,7 +50,8 @@ static void HandleSheetNotification(int pageIndex, const NMHDR *header)
         RefreshPageStates();
         break;
     case PSN_APPLY:
-        ApplyChanges();
+        if (!ApplyChanges())
+            return PSNRET_INVALID_NOCHANGEPAGE;
         SheetState.PagesDirty = 0;
         break;
     default:
@@ -55,6 +59,7 @@ static void HandleSheetNotification(int pageIndex, const NMHDR *header)
         // cancelling never asks, even with changes not applied.
         break;
     }
+    return 0;
 }
 
 // The sheet's own notifications (PSN_...), as opposed to those of a page's
@@ -71,8 +76,11 @@ template <int Page>
 static INT_PTR CALLBACK SheetPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NOTIFY && IsSheetNotification(reinterpret_cast<const NMHDR *>(lParam))) {
-        HandleSheetNotification(Page, reinterpret_cast<const NMHDR *>(lParam));
-        return 0;
+        LRESULT answer = HandleSheetNotification(Page, reinterpret_cast<const NMHDR *>(lParam));
+        if (answer == 0)
+            return 0;
+        SetWindowLongPtrA(page, DWLP_MSGRESULT, answer);
+        return TRUE;
     }
     return SheetPages[Page].Procedure(page, message, wParam, lParam);
 }

@@ -4,6 +4,8 @@
 // edits; an apply reads its three lists.
 #include "ui/settings_page.h"
 
+#include <string.h>
+
 #include "common/device_catalogue.h"
 #include "common/win_state.h"
 #include "devices/display_devices.h"
@@ -181,13 +183,24 @@ void ReadSettingsPage()
     Settings.D3DGuid = SelectedRenderRecord().Guid;
 }
 
+// The values the page owns are those of the list marked MAIN.
 void TakeSettingsPageValues(const SettingsRecord &saved)
 {
-    Settings.CurrentDriver = saved.CurrentDriver;
-    Settings.Rendering = saved.Rendering;
-    Settings.Adapter = saved.Adapter;
-    Settings.DDGuid = saved.DDGuid;
-    Settings.D3DGuid = saved.D3DGuid;
+    for (const SettingsValue &value : SettingsValues) {
+        if (value.MainPage)
+            memcpy(reinterpret_cast<char *>(&Settings) + value.FieldOffset,
+                   reinterpret_cast<const char *>(&saved) + value.FieldOffset, FixedSize(value));
+    }
+}
+
+int SameSettingsPageValues(const SettingsRecord &a, const SettingsRecord &b)
+{
+    for (const SettingsValue &value : SettingsValues) {
+        if (value.MainPage && memcmp(reinterpret_cast<const char *>(&a) + value.FieldOffset,
+                                     reinterpret_cast<const char *>(&b) + value.FieldOffset, FixedSize(value)) != 0)
+            return 0;
+    }
+    return 1;
 }
 
 // After the driver type or the defaults changed: both lists drawn anew,

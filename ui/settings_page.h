@@ -27,3 +27,7 @@ void ReadSettingsPage();
 // apply in which the page was never shown: it saves what is saved now for
 // them, not what the window loaded when it opened.
 void TakeSettingsPageValues(const SettingsRecord &saved);
+
+// 1 when a and b hold the same values for what the page owns: no other
+// run has switched between the two.
+int SameSettingsPageValues(const SettingsRecord &a, const SettingsRecord &b);

@@ -101,9 +101,9 @@ TEST_F(BadEnvironment, KavelPathOfKilobytes)
         EXPECT_EQ(1u, sent.InputNonZero) << "the address of the value";
         if (c.Refused) {
             ExpectHelperFatal(run, KavelPathFailure);
-            EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp")) << "copied before the redirection";
+            EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll("winxp")) << "the helper is reached before the copy";
             RecordCase("Environment", c.Title, run, "nothing saved (the first run's CurrentDriver 2)",
-                       "opengl32.dx9 copied to the product directory, redirection off");
+                       "nothing switched: the helper is reached before the copy");
         } else {
             ASSERT_TRUE(EndedNormally(run));
             EXPECT_EQ(0u, run.ExitCode);
@@ -189,10 +189,10 @@ TEST_F(BadHelper, MissingVersionZeroAndEachRequestRefused)
         ChildRun run = RunDx9(config, base);
         if (c.Fatal) {
             ExpectHelperFatal(run, c.Fatal);
-            EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
+            EXPECT_EQ(FileContent("opengl32.dx8"), ActiveDll("winxp")) << "the helper is reached before the copy";
             RecordCase("Helper driver", std::string(c.Title) + ", -dx9", run,
                        "nothing saved (the first run's CurrentDriver 2)",
-                       "opengl32.dx9 copied to the product directory, redirection not switched");
+                       "nothing switched: the helper is reached before the copy");
         } else {
             ASSERT_TRUE(EndedNormally(run));
             EXPECT_EQ(c.ExitCode, run.ExitCode);

@@ -337,9 +337,9 @@ TEST_P(BadSettingsValues, EachValueOfTheWrongTypeOrSize)
 INSTANTIATE_TEST_SUITE_P(BadValues, BadSettingsValues, ::testing::Range(0, (int)ValueTableParts));
 
 // Every value a text of its field's size at once, in the window: all three
-// pages shown, then OK. The driver type is unknown ("No DirectDraw drivers
-// found!"), the text in "FirstTime" makes a first run, which chooses
-// DirectX 8; the lists whose stored position does not exist have no
+// pages shown, then OK. The driver type is unknown, but the text in
+// "FirstTime" makes a first run, which lists and chooses DirectX 8 (no box
+// of a listing of the unknown type); the lists whose stored position does not exist have no
 // selection and keep the stored value, the check boxes store 0 or 1, and
 // the values no control shows are kept as read.
 TEST_F(BadSettings, EveryValueATextInTheWindow)
@@ -362,8 +362,7 @@ TEST_F(BadSettings, EveryValueATextInTheWindow)
     EXPECT_TRUE(pressed);
     ASSERT_TRUE(EndedNormally(result));
     EXPECT_EQ(0u, result.ExitCode);
-    ASSERT_EQ(1u, result.Boxes.size()) << DescribeBoxes(result.Boxes);
-    EXPECT_EQ("No DirectDraw drivers found!\n\nPlease check DirectX control panel settings", result.Boxes[0].Text);
+    EXPECT_TRUE(result.Boxes.empty()) << DescribeBoxes(result.Boxes);
 
     std::map<std::string, std::string> stored = StoredValues();
     const std::string text = DwordBytes(0x00636261);  // "abc" and its terminator
@@ -488,9 +487,13 @@ TEST_F(BadDriverType, FourAndAllOnes)
             std::string files;
             if (interactive) {
                 EXPECT_TRUE(sawSheet);
-                ASSERT_EQ(1u, result.Boxes.size()) << DescribeBoxes(result.Boxes);
-                EXPECT_EQ("Kestrune Configuration", result.Boxes[0].Caption);
-                EXPECT_EQ(noDevices, result.Boxes[0].Text);
+                // A first run lists the DirectX 8 it works with, not the
+                // type it found saved.
+                ASSERT_EQ(c.FirstRun ? 0u : 1u, result.Boxes.size()) << DescribeBoxes(result.Boxes);
+                if (!c.FirstRun) {
+                    EXPECT_EQ("Kestrune Configuration", result.Boxes[0].Caption);
+                    EXPECT_EQ(noDevices, result.Boxes[0].Text);
+                }
                 if (c.FirstRun) {
                     // The first run still chooses and activates DirectX 8.
                     EXPECT_EQ(2u, AsDword(Setting("CurrentDriver")));

@@ -148,9 +148,9 @@ TEST_F(SilentRun, AMissingHelperEndsTheRunWithItsFatalBox)
 }
 
 // A machine whose settings key refuses writing under both roots (registry
-// rights hold on the NT family): the switch still happens, each failed
-// save, the first run's and the switch's, is a box even in a silent run,
-// and the exit code says that the choice was not saved.
+// rights hold on the NT family): the switch still happens, the failed save
+// (a first silent run saves once, after its switch) is a box even in a
+// silent run, and the exit code says that the choice was not saved.
 TEST_F(SilentRun, SavesThatFailAreReportedEvenInASilentRun)
 {
     WriteProtectedKeys protectedKeys;
@@ -158,7 +158,7 @@ TEST_F(SilentRun, SavesThatFailAreReportedEvenInASilentRun)
     protectedKeys.Protect(HKEY_CURRENT_USER, SettingsKey);
     ChildRun run = Run("winxp", "-dx9");
     EXPECT_EQ(1u, run.ExitCode);
-    ASSERT_EQ(2u, run.Boxes.size());
+    ASSERT_EQ(1u, run.Boxes.size());
     for (const ScreenBox &box : run.Boxes) {
         EXPECT_EQ("Kestrune Configuration", box.Caption);
         EXPECT_EQ("Unable to save settings", box.Text);

@@ -576,8 +576,53 @@ TEST_F(TakingTurns, ARunOvertakenAgainAndAgainListsThreeTimesAtMost)
     EXPECT_TRUE(heldAfterTheLast) << "the third listing came without giving the turn back";
     EXPECT_EQ(0u, result.ExitCode);
     EXPECT_EQ(0, seen.Driver) << "the DirectX 7 entry";
+    EXPECT_FALSE(seen.Display.empty());
+    EXPECT_EQ(std::string::npos, seen.Display.find("(DX")) << "a DirectX 7 device, not an adapter of DirectX 8 or 9: "
+                                                           << seen.Display;
     EXPECT_EQ(1u, AsDword(Setting("CurrentDriver")));
     EXPECT_EQ(FileContent("opengl32.dx7"), ActiveDll("win98"));
+}
+
+// A first interactive start on a machine where only "CurrentDriver" 3 is
+// saved and Direct3D 8 cannot be listed: it lists the DirectX 8 it works
+// with before its turn, so that while its box "Direct3D initialization
+// failed" waits for the user, a "-dx9" has the turn at once and switches.
+// The start then works with the DirectX 9 that run saved: its window shows
+// it, and the machine agrees with it when the window is cancelled.
+TEST_F(TakingTurns, AFirstStartsBoxLeavesTheTurnToASwitch)
+{
+    StoreSetting("CurrentDriver", 3);
+    ChildRun silent;
+    int boxes = 0;
+    WhileAScreenBoxIsUp([&](const ScreenBox &box) {
+        if (boxes++ > 0 || box.Text.find("Direct3D initialization failed") != 0)
+            return;
+        KestruneRun dx9;
+        dx9.Arguments = "-dx9";
+        dx9.TimeoutMs = 20000;  // a third of the bound for the turn: a run that waited for it is killed
+        silent = Run(dx9);
+    });
+    MainPageSeen seen;
+    KestruneRun run;
+    run.DisabledDlls = {"d3d8"};
+    run.WhileRunning = [&](DWORD processId) {
+        HWND sheet = WaitForSheet(processId);
+        if (sheet) {
+            seen = LookAtTheMainPage(sheet);
+            CancelSheet(sheet);
+        }
+    };
+    ChildRun result = Run(run);
+    WhileAScreenBoxIsUp(nullptr);
+    ASSERT_EQ(1, boxes) << DescribeBoxes(result.Boxes);
+    EXPECT_TRUE(silent.Started && !silent.TimedOut) << "the switch waited for the start's turn";
+    EXPECT_EQ(0u, silent.ExitCode);
+    EXPECT_EQ(0u, result.ExitCode);
+    EXPECT_EQ(2, seen.Driver) << "the DirectX 9 entry";
+    EXPECT_NE(std::string::npos, seen.Display.find(" (DX9) ")) << seen.Display;
+    EXPECT_EQ(3u, AsDword(Setting("CurrentDriver")));
+    EXPECT_EQ(FileContent("opengl32.dx9"), ActiveDll("winxp"));
+    EXPECT_EQ(1u, Helper().Report().Redirection);
 }
 
 namespace {

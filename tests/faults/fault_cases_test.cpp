@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "common/driver_types.h"
@@ -189,37 +190,157 @@ protected:
         EXPECT_EQ(DRIVER_DX8, SavedDriver()) << "nothing of the OK saved";
     }
 
-    // A window in which only About and Advanced were shown, and a "-dx9"
-    // switch made behind it while the test holds the turn: its OK saves the
-    // choice that switch saved with the Advanced page's own values, and the
-    // DLL in place stays the one the saved choice names.
+    // A window in which only About and Advanced were shown, and a switch
+    // made behind it while the test holds the turn: its OK saves the choice
+    // that switch saved, with the devices and the rendering choice saved
+    // with it and the Advanced page's own values, and the DLL in place
+    // stays the one the saved choice names. The switches behind change the
+    // rendering choice and shorten the display device's name, so that an
+    // OK that mixed the window's old values with the new would show.
     void AnOkWithoutMainKeepsTheChoiceSavedBehindIt()
     {
-        Machine dx8 = Prepare("-dx8");
-        ASSERT_EQ(0u, Run("-dx9").ExitCode);
-        Machine dx9 = Capture();
-        Restore(dx8);
+        const struct {
+            const char *Before, *Behind;
+        } cases[] = {{"-dx8", "-dx9"}, {"-default", "-dx9"}, {"-dx9", "-default"}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string("a window after ") + c.Before + ", " + c.Behind + " behind it");
+            TearDown();
+            SetUp();
+            Machine start = Prepare(c.Before);
+            ASSERT_EQ(0u, Run(c.Behind).ExitCode);
+            Machine behind = Capture();
+            Restore(start);
+            FaultedRun run = RunWithWindow("", FaultPlan(), [&](RunWindow &window) {
+                HANDLE turn = CreateMutexA(nullptr, FALSE, TurnName());
+                WaitForSingleObject(turn, INFINITE);
+                Restore(behind);
+                ReleaseMutex(turn);
+                CloseHandle(turn);
+                window.ShowPage(AdvancedPageIndex);
+                window.Click(IDC_SYNC_REFRESH);
+                window.Press(PSBTN_OK);
+            });
+            EXPECT_EQ(0u, run.ExitCode);
+            EXPECT_TRUE(run.Boxes.empty()) << run.Boxes[0].Text;
+            KeyState saved = ReadKey(HKEY_LOCAL_MACHINE);
+            for (const char *value : {"CurrentDriver", "Rendering", "Adapter", "DDGuid", "D3DGuid", "Primary",
+                                      "DDName", "D3DName", "D3DHardware"})
+                EXPECT_EQ(behind.MachineKey.Values[value].Data, saved.Values[value].Data)
+                    << value << " as the switch saved it";
+            EXPECT_EQ(1u, AsDword(saved.Values["WaitForRetrace"])) << "the Advanced page's box as the window showed it";
+            EXPECT_EQ(behind.MachineKey.Values["Multitexture"].Data, saved.Values["Multitexture"].Data);
+            EXPECT_EQ(behind.Files, Capture().Files) << "an OK without Main switches nothing";
+            EXPECT_EQ(behind.Redirection, Redirection());
+            ExpectAgreement("after the OK", true);
+        }
+    }
+
+    // A start whose devices cannot be listed disables the product for the
+    // run: the system's DLL in place on Windows 98, the redirection off on
+    // XP, the choice saved before left as it was. An OK in which only
+    // Advanced was shown then saves what the start put in place, not the
+    // choice it found saved.
+    void AnOkWithoutMainSavesWhatTheStartPutInPlace()
+    {
+        Prepare("-dx9");
+        SetEnvironmentVariableA("KST_FAKE_D3D", "null");
         FaultedRun run = RunWithWindow("", FaultPlan(), [&](RunWindow &window) {
-            HANDLE turn = CreateMutexA(nullptr, FALSE, TurnName());
-            WaitForSingleObject(turn, INFINITE);
-            Restore(dx9);
-            ReleaseMutex(turn);
-            CloseHandle(turn);
             window.ShowPage(AdvancedPageIndex);
             window.Click(IDC_SYNC_REFRESH);
             window.Press(PSBTN_OK);
         });
+        SetEnvironmentVariableA("KST_FAKE_D3D", nullptr);
+        EXPECT_EQ(0u, run.ExitCode);
+        ASSERT_EQ(1u, run.Boxes.size());
+        EXPECT_EQ(0u, run.Boxes[0].Text.find("Direct3D initialization failed")) << run.Boxes[0].Text;
+        EXPECT_EQ(DRIVER_DISABLED, SavedDriver());
+        EXPECT_EQ(RENDER_NONE, AsDword(ReadValue(HKEY_LOCAL_MACHINE, SettingsKeyPath, "Rendering")));
+        EXPECT_EQ(1u, AsDword(ReadValue(HKEY_LOCAL_MACHINE, SettingsKeyPath, "WaitForRetrace")));
+        ExpectAgreement("after the OK", true);
+    }
+
+    // A run that waits its whole bound for its turn in vain (another run
+    // keeps it) changes nothing: a silent switch ends with 1 without a
+    // box, an interactive start says that another run is busy and ends
+    // with 1, and the window's OK says so, switches and saves nothing, and
+    // stays open for the user to try again.
+    void ARunWithoutItsTurnChangesNothing()
+    {
+        const std::string busy = "Another run of Kestrune Configuration is changing the OpenGL driver.";
+        Machine before = Prepare("-dx8");
+        turnWaitMs_ = 300;
+        HANDLE turn = CreateMutexA(nullptr, TRUE, TurnName());
+        ASSERT_NE(nullptr, turn);
+        FaultedRun silent = Run("-dx9");
+        EXPECT_EQ(1u, silent.ExitCode);
+        EXPECT_TRUE(silent.Boxes.empty()) << silent.Boxes[0].Text;
+        EXPECT_EQ(before.Bytes(), Capture().Bytes()) << "the silent switch changed the machine";
+
+        FaultedRun start = RunAndCancel();
+        EXPECT_EQ(1u, start.ExitCode);
+        ASSERT_EQ(1u, start.Boxes.size());
+        EXPECT_EQ(0u, start.Boxes[0].Text.find(busy)) << start.Boxes[0].Text;
+        EXPECT_EQ("Kestrune Configuration", start.Boxes[0].Caption);
+        EXPECT_EQ(before.Bytes(), Capture().Bytes()) << "the interactive start changed the machine";
+
+        ReleaseMutex(turn);
+        bool stayedOpen = false;
+        std::vector<FaultBox> boxes;
+        FaultedRun window = RunWithWindow("", FaultPlan(), [&](RunWindow &window) {
+            WaitForSingleObject(turn, INFINITE);
+            window.ShowPage(SettingsPageIndex);
+            window.Choose(IDC_DRIVER_LIST, 2);
+            stayedOpen = window.PressAndWait(PSBTN_OK) && IsWindowVisible(window.Sheet());
+            boxes = BoxesSoFar();
+            ReleaseMutex(turn);
+            window.Press(PSBTN_CANCEL);
+        });
+        CloseHandle(turn);
+        EXPECT_TRUE(stayedOpen) << "the OK closed the window";
+        EXPECT_EQ(0u, window.ExitCode);
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(0u, boxes[0].Text.find(busy)) << boxes[0].Text;
+        EXPECT_EQ(before.Bytes(), Capture().Bytes()) << "the OK without its turn changed the machine";
+    }
+
+    // A window's save that falls back to the user's key is a save: no box,
+    // and the other pages' applies of the same OK find nothing to do.
+    void AnOkSavedForTheUserAloneIsDone()
+    {
+        Prepare("-dx8");
+        const std::string machineKey = std::string("RegCreateKeyExA ") + MachineSettings;
+        FaultedRun run = OkOnMainChoosingDx9({FAULT_FAIL, CallNumber(CallsOfTheOk(), machineKey)});
         EXPECT_EQ(0u, run.ExitCode);
         EXPECT_TRUE(run.Boxes.empty()) << run.Boxes[0].Text;
-        KeyState saved = ReadKey(HKEY_LOCAL_MACHINE);
-        for (const char *value : {"CurrentDriver", "Rendering", "Adapter", "DDGuid", "D3DGuid", "Primary", "DDName",
-                                  "D3DName", "D3DHardware"})
-            EXPECT_EQ(dx9.MachineKey.Values[value].Data, saved.Values[value].Data) << value << " as the switch saved it";
-        EXPECT_EQ(1u, AsDword(saved.Values["WaitForRetrace"])) << "the Advanced page's box as the window showed it";
-        EXPECT_EQ(dx9.MachineKey.Values["Multitexture"].Data, saved.Values["Multitexture"].Data);
-        EXPECT_EQ(VariantBytes(DRIVER_DX9), Dll()) << "an OK without Main switches nothing";
-        if (nt_)
-            EXPECT_EQ(1u, Redirection());
+        EXPECT_EQ(DRIVER_DX9, AsDword(ReadValue(HKEY_CURRENT_USER, SettingsKeyPath, "CurrentDriver")));
+        EXPECT_EQ(1, (int)std::count_if(run.Calls.begin(), run.Calls.end(),
+                                        [&](const std::string &call) { return call.find(machineKey) == 0; }))
+            << "the OK saved more than once";
+    }
+
+    // With a copy of the settings in the user's key, a value that the
+    // machine's key refuses still fails the save, though every value of the
+    // copy is written: the silent switch says so and ends with 1.
+    void AValueTheMachinesKeyRefusesFailsTheSaveBesideACopy()
+    {
+        Machine before = Prepare("-dx8");
+        for (const auto &value : before.MachineKey.Values)
+            WriteValue(HKEY_CURRENT_USER, SettingsKeyPath, value.first.c_str(), value.second.Type,
+                       value.second.Data.data(), (DWORD)value.second.Data.size());
+        Machine withCopy = Capture();
+        std::vector<std::string> calls = CallsOf(Run("-dx9"));
+        Restore(withCopy);
+        for (const char *value : {"CurrentDriver", "D3DName", "Multisample"}) {
+            SCOPED_TRACE(value);
+            int write = CallNumber(calls, std::string("RegSetValueExA ") + MachineSettings + " " + value);
+            ASSERT_NE(0, write);
+            ASSERT_LT(write, CallNumber(calls, "RegSetValueExA HKCU")) << "the machine's key is written first";
+            FaultedRun run = Run("-dx9", {FAULT_FAIL, write});
+            EXPECT_EQ(1u, run.ExitCode);
+            ASSERT_EQ(1u, run.Boxes.size());
+            EXPECT_EQ(SaveFailed, run.Boxes[0].Text);
+            Restore(withCopy);
+        }
     }
 
     // A first interactive start whose DirectX 8 devices cannot be listed
@@ -255,47 +376,63 @@ ON_98_AND_XP(ACopyInTheUsersKeyNeverUndoesALaterSwitch)
 ON_98_AND_XP(TheBoxOfAFailedSaveComesAfterTheTurn)
 ON_98_AND_XP(AMissingVariantIsNamed)
 ON_98_AND_XP(AnOkWithoutMainKeepsTheChoiceSavedBehindIt)
+ON_98_AND_XP(AnOkWithoutMainSavesWhatTheStartPutInPlace)
+ON_98_AND_XP(ARunWithoutItsTurnChangesNothing)
+ON_98_AND_XP(AnOkSavedForTheUserAloneIsDone)
+ON_98_AND_XP(AValueTheMachinesKeyRefusesFailsTheSaveBesideACopy)
 
 TEST_F(FaultCasesOnWinXP, AFirstStartWithoutDirectX8ShowsOneBox)
 {
     AFirstStartWithoutDirectX8ShowsOneBox();
 }
 
-// The helper's refusal of a redirection request: a silent switch to a
-// variant or away from them ends with 1 and still saves what it was asked
-// for, so that the next start tries again; "-filter" ends with 1; the
-// window's OK shows the helper's box that names the request and ends.
-TEST_F(FaultCasesOnWinXP, ARefusedRedirectionIsAFailure)
+// The helper's refusal of a redirection request ends a silent switch and
+// "-filter" with 1 without a box, and the window's OK with the helper's box
+// that names the request. A refused request leaves the redirection as it
+// was, and the saved choice names what is then in effect: the variant
+// asked for where the redirection was on already (its DLL is in the
+// product directory), else the choice saved before, which the run leaves.
+TEST_F(FaultCasesOnWinXP, ARefusedRedirectionLeavesTheChoiceInPlace)
 {
+    const int DisableEntry = 3, DirectX9Entry = 2;
     struct Case {
-        const char *Arguments;
+        const char *Before;
+        const char *Arguments;  // null: the window, its Main page's entry chosen, then OK
+        int Entry;
         const char *Request;
+        const char *Box;  // the window's
         uint32_t Saved;
     } cases[] = {
-        {"-dx9", "0x2320E8", DRIVER_DX9},
-        {"-default", "0x2320EC", DRIVER_DISABLED},
-        {"-filter", "0x2320E8", DRIVER_DX8},
+        {"-dx8", "-dx9", 0, "0x2320E8", nullptr, DRIVER_DX9},
+        {"-dx8", "-default", 0, "0x2320EC", nullptr, DRIVER_DX8},
+        {"-default", "-dx9", 0, "0x2320E8", nullptr, DRIVER_DISABLED},
+        {"-dx8", "-filter", 0, "0x2320E8", nullptr, DRIVER_DX8},
+        {"-dx8", nullptr, DirectX9Entry, "0x2320E8", "Unable to switch VxD redirection on!", DRIVER_DX9},
+        {"-dx8", nullptr, DisableEntry, "0x2320EC", "Unable to switch VxD redirection off!", DRIVER_DX8},
+        {"-default", nullptr, DirectX9Entry, "0x2320E8", "Unable to switch VxD redirection on!", DRIVER_DISABLED},
     };
-    Machine before = Prepare("-dx8");
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.Arguments);
-        int request = CallNumber(CallsOf(Run(c.Arguments)), std::string("DeviceIoControl \\\\.\\OVHELP ") + c.Request);
+        SCOPED_TRACE(std::string(c.Before) + ", then " + (c.Arguments ? c.Arguments : "an OK on Main"));
+        TearDown();
+        SetUp();
+        Machine before = Prepare(c.Before);
+        auto run = [&](const FaultPlan &plan) {
+            return c.Arguments ? Run(c.Arguments, plan) : RunOkOnMain(c.Entry, plan);
+        };
+        int request = CallNumber(CallsOf(run(FaultPlan())), std::string("DeviceIoControl \\\\.\\OVHELP ") + c.Request);
         ASSERT_NE(0, request);
         Restore(before);
-        FaultedRun run = Run(c.Arguments, {FAULT_FAIL, request});
-        EXPECT_EQ(1u, run.ExitCode);
-        EXPECT_TRUE(run.Boxes.empty()) << run.Boxes[0].Text;
+        FaultedRun refused = run({FAULT_FAIL, request});
+        EXPECT_EQ(1u, refused.ExitCode);
+        if (c.Box) {
+            ASSERT_EQ(1u, refused.Boxes.size());
+            EXPECT_EQ("Fatal Error!", refused.Boxes[0].Caption);
+            EXPECT_EQ(c.Box, refused.Boxes[0].Text);
+            EXPECT_FALSE(refused.Boxes[0].InTurn);
+        } else {
+            EXPECT_TRUE(refused.Boxes.empty()) << refused.Boxes[0].Text;
+        }
         EXPECT_EQ(c.Saved, SavedDriver());
-        Restore(before);
+        ExpectAgreement("after the refused request", true);
     }
-
-    int request = CallNumber(CallsOfTheOk(), "DeviceIoControl \\\\.\\OVHELP 0x2320E8");
-    ASSERT_NE(0, request);
-    FaultedRun run = OkOnMainChoosingDx9({FAULT_FAIL, request});
-    EXPECT_EQ(1u, run.ExitCode);
-    ASSERT_EQ(1u, run.Boxes.size());
-    EXPECT_EQ("Fatal Error!", run.Boxes[0].Caption);
-    EXPECT_EQ("Unable to switch VxD redirection on!", run.Boxes[0].Text);
-    EXPECT_FALSE(run.Boxes[0].InTurn);
-    EXPECT_EQ(DRIVER_DX8, SavedDriver()) << "nothing of the OK saved";
 }

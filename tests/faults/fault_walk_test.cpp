@@ -85,6 +85,7 @@ protected:
         EXPECT_TRUE(run.Boxes.empty()) << run.Boxes.size() << " boxes, the first " << run.Boxes[0].Text;
         EXPECT_EQ(GetParam().Requested, SavedDriver());
         ExpectAgreement("without faults", true);
+        done_ = Capture();
         Restore(before);
         return run.Calls;
     }
@@ -132,6 +133,15 @@ protected:
         bool forThisUser = KeyExists(HKEY_CURRENT_USER, SettingsKeyPath) && ReadChoice() == scenario.Requested;
         if (!(scenario.OkOnMain && (told || forThisUser)))
             EXPECT_EQ(scenario.Requested, SavedDriver()) << when << ": exit code 0 without the choice saved";
+        if (scenario.OkOnMain)
+            return;
+        // Every value as the run without faults saved it.
+        KeyState saved = ReadKey(HKEY_LOCAL_MACHINE);
+        for (const auto &value : done_.MachineKey.Values) {
+            auto found = saved.Values.find(value.first);
+            EXPECT_TRUE(found != saved.Values.end() && found->second.Data == value.second.Data)
+                << when << ": exit code 0 with \"" << value.first << "\" not as saved without faults";
+        }
     }
 
     // The next run after a faulted one, without faults: the scenario's own
@@ -182,11 +192,53 @@ protected:
         }
     }
 
+    // A run that ended, whatever its exit code, leaves the saved choice
+    // naming what is in place, but where it says that it could not: its
+    // save did not reach the machine's key ("Unable to save settings", or
+    // a silent switch's copy in the user's key alone and the exit code 1;
+    // a window's OK takes such a copy for this user's save), or a silent
+    // switch could not put its DLL in place, saved its choice all the same
+    // for the next start to try again, and ended with 1. What a failed
+    // delete left beside the DLL is the next run's to remove.
+    void ExpectAgreementUnlessTold(const FaultedRun &run, const std::string &when)
+    {
+        const Scenario &scenario = GetParam();
+        if (run.Killed)
+            return;
+        for (const FaultBox &box : run.Boxes) {
+            if (box.Text == "Unable to save settings")
+                return;
+        }
+        bool userCopy = KeyExists(HKEY_CURRENT_USER, SettingsKeyPath);
+        bool copyAlone = userCopy && !before_.UserKey.Exists;
+        if (copyAlone && !scenario.OkOnMain) {
+            EXPECT_NE(0u, run.ExitCode) << when << ": the choice saved in the user's key alone, and exit code 0";
+            return;
+        }
+        if (!scenario.OkOnMain && run.ExitCode == 1 && SavedDriver() == scenario.Requested &&
+            Dll() != DllFor(scenario.Requested, before_))
+            return;
+        ExpectAgreement(when + ", after the faulted run", userCopy && !copyAlone, false);
+    }
+
+    // An Apply that could not have its turn says so, and changes nothing.
+    bool TurnMissed(const FaultedRun &run, const std::string &when)
+    {
+        for (const FaultBox &box : run.Boxes) {
+            if (box.Text.find("Another run of Kestrune Configuration") == 0) {
+                EXPECT_EQ(beforeBytes_, Capture().Bytes()) << when << ": an apply without its turn changed the machine";
+                return true;
+            }
+        }
+        return false;
+    }
+
     void CheckFaultedRun(FaultMode mode, const FaultedRun &run, const std::string &when)
     {
         ExpectWholeDll(before_, run, when);
         if (mode == FAULT_FAIL)
             ExpectZeroOnlyWhenDone(before_, run, when);
+        ExpectAgreementUnlessTold(run, when);
     }
 
     // The window's OK with each of its calls failed once: the OK's apply
@@ -235,6 +287,8 @@ protected:
                     applied.Ended = true;
                     std::vector<FaultBox> boxes = BoxesSoFar();
                     applied.Boxes.assign(boxes.begin() + shown, boxes.end());
+                    // Without its turn the window stays open, nothing applied.
+                    applied.ExitCode = TurnMissed(applied, when) ? 1 : 0;
                     CheckFaultedRun(FAULT_FAIL, applied, when);
                     if (seen_.count(Capture().Bytes()) == 0) {
                         nextDue = true;
@@ -284,7 +338,7 @@ protected:
         RecordProperty("NextRuns", nextRuns_);
     }
 
-    Machine before_;
+    Machine before_, done_;
     std::string beforeBytes_;
     std::set<std::string> seen_;
     int nextRuns_ = 0;

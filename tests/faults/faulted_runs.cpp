@@ -157,6 +157,7 @@ FaultedRun FaultedRuns::Run(const std::string &arguments, const FaultPlan &plan,
                             const std::function<void(HANDLE thread)> &whileRunning)
 {
     ResetProgramState();
+    SwitchTurnWaitMs = turnWaitMs_;
     static const std::string d3d8 = TestProgramDir() + "fake_d3d8.dll", d3d9 = TestProgramDir() + "fake_d3d9.dll";
     D3D8LibraryName = d3d8.c_str();
     D3D9LibraryName = d3d9.c_str();
@@ -288,8 +289,20 @@ DWORD FaultedRuns::ReadChoice()
 
 // A run that only opened its window cannot mend a machine's key that a
 // save before it could not reach; one that saved has written it.
-void FaultedRuns::ExpectAgreement(const std::string &when, bool saved)
+void FaultedRuns::ExpectAgreement(const std::string &when, bool saved, bool leftovers)
 {
+    std::vector<std::string> files = ListDir(destination_);
+    if (leftovers)
+        EXPECT_TRUE(files.empty() || files == std::vector<std::string>{"opengl32.dll"})
+            << when << ": " << files.size() << " files beside the DLL, the last " << files.back();
+    // No run has configured the machine yet (the next is a first start):
+    // nothing of the product's is in effect.
+    HKEY root = KeyExists(HKEY_CURRENT_USER, SettingsKeyPath) ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    if (!ReadValue(root, SettingsKeyPath, "FirstTime").Exists) {
+        if (nt_)
+            EXPECT_EQ(0u, Redirection()) << when << ": the redirection on, with nothing configured";
+        return;
+    }
     DWORD driver = ReadChoice();
     ASSERT_LE(driver, 3u) << when;
     if (saved) {
@@ -298,15 +311,12 @@ void FaultedRuns::ExpectAgreement(const std::string &when, bool saved)
         EXPECT_EQ(driver, AsDword(machine)) << when << ": the user's copy names another choice";
     }
     if (nt_) {
-        EXPECT_EQ(driver != DRIVER_DISABLED ? 1u : 0u, Redirection()) << when;
+        EXPECT_EQ(driver != DRIVER_DISABLED ? 1u : 0u, Redirection()) << when << ": the redirection for choice " << driver;
         if (driver != DRIVER_DISABLED)
             EXPECT_EQ(VariantBytes(driver), Dll()) << when;
     } else {
         EXPECT_EQ(VariantBytes(driver), Dll()) << when;
     }
-    std::vector<std::string> files = ListDir(destination_);
-    EXPECT_TRUE(files.empty() || files == std::vector<std::string>{"opengl32.dll"})
-        << when << ": " << files.size() << " files beside the DLL, the last " << files.back();
 }
 
 int FaultedRuns::CallNumber(const std::vector<std::string> &calls, const std::string &prefix, int nth)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "activation/switch_turn.h"
 #include "faults/fault_control.h"
 #include "support/helper_standin.h"
 #include "support/program_test.h"
@@ -93,9 +94,9 @@ protected:
     DWORD Redirection() { return helper_ ? helper_->Report().Redirection : 0; }
 
     // The DLL in place and the redirection are the choice a run reads, and
-    // nothing is left beside the DLL. After a run that saved, the machine's
-    // key names that choice too.
-    void ExpectAgreement(const std::string &when, bool saved);
+    // (with leftovers) nothing is left beside the DLL. After a run that
+    // saved, the machine's key names that choice too.
+    void ExpectAgreement(const std::string &when, bool saved, bool leftovers = true);
 
     // The number (from 1) of the nth call of calls that begins with prefix;
     // 0 when there is none.
@@ -103,6 +104,9 @@ protected:
 
     std::string windows_, install_, destination_;
     bool nt_ = false;
+    // How long each run waits for its turn; a test shortens it to see a
+    // run that waits in vain.
+    DWORD turnWaitMs_ = SwitchTurnBoundMs;
     std::unique_ptr<HelperStandIn> helper_;
 
 private:

@@ -12,8 +12,9 @@ REM version, picks that version's suites, checks that they can load here,
 REM runs them with a line on the screen as each suite starts and ends,
 REM counts the cases and writes RESULTS.TXT.
 
+REM KSTKIT names each file of the kit that is missing; without it, this
+REM is not the kit's folder.
 IF NOT EXIST KSTKIT.EXE GOTO NOTHERE
-IF NOT EXIST TESTS\kestrune_tests.exe GOTO NOTHERE
 IF "%1"=="" GOTO START
 IF "%1"=="/SCRATCH-MACHINE" GOTO SCRATCH
 IF "%1"=="/scratch-machine" GOTO SCRATCH
@@ -42,6 +43,7 @@ GOTO END
 
 :NOTHERE
 ECHO Run RUNTESTS.BAT from the folder the kit was unpacked into:
-ECHO it needs KSTKIT.EXE and the TESTS folder beside it.
+ECHO it needs KSTKIT.EXE beside it. Without KSTKIT.EXE there, unpack
+ECHO the kit again.
 
 :END

@@ -3,19 +3,23 @@
 # kit unpacked into C:\KSTTESTS of a fresh prefix that holds nothing but
 # Wine's own Windows (no stand-ins, no settings of the test harness),
 # Wine's version set to VERSION for the whole prefix, and RUNTESTS.BAT run
-# by `wine cmd /c`. Before and after, the prefix's files outside the kit's
-# folder and its registry are recorded; what changed is printed, and the
-# check fails when anything did, or when RESULTS.TXT does not say PASSED.
-# RUNTESTS' own lines are shown as they come, each after "VERSION|".
+# by `wine cmd /c`. Then once more without TESTS\fake_d3d9.dll, as a kit
+# unpacked in part: that run must name the file as missing, on the console
+# and in RESULTS.TXT, and fail. Before and after, the prefix's files outside
+# the kit's folder and its registry are recorded; what changed is printed,
+# and the check fails when anything did, or when RESULTS.TXT of the whole
+# kit does not say PASSED. RUNTESTS' own lines are shown as they come, each
+# after "VERSION|", and the counts of each part of the plan at the end.
 #
 #   tests/kit/check-kit.sh BUILD-DIR VERSION [RUNTESTS-ARGUMENT]
 #
-# VERSION is a Wine version name (win98, winme, win2k, winxp, ...).
+# VERSION is a Wine version name (win95, win98, winme, nt40, win2k, winxp).
 # Everything stays in BUILD-DIR/kit-check/VERSION (VERSION-scratch-machine
 # with an argument): the prefix, RESULTS.TXT, the console's lines and the
-# two records. Exit code 0 when the kit passed and changed nothing, 1 when
-# not, 2 when it could not be checked. Whatever it started has ended when it
-# returns, also after a failure or an interrupt.
+# two records, and missing-file/ with the second run's. Exit code 0 when
+# the kit passed, the missing file was named, and nothing changed; 1 when
+# not; 2 when it could not be checked. Whatever it started has ended when
+# it returns, also after a failure or an interrupt.
 set -eu
 build=$(cd "$1" && pwd) version=$2 argument=${3:-}
 kit=$build/dist/kestrune-4.0-tests-win32.zip
@@ -116,12 +120,25 @@ record before
 say "unpacking the kit into C:\\KSTTESTS"
 mkdir -p "$WINEPREFIX/drive_c/KSTTESTS"
 (cd "$WINEPREFIX/drive_c/KSTTESTS" && unzip -q "$kit")
+kit_dir=$WINEPREFIX/drive_c/KSTTESTS
+# RUNTESTS.BAT as the tester types it, its console line by line as it
+# comes; RESULTS.TXT and the console's lines kept in the directory given.
+run_kit() {
+    rm -f "$kit_dir/RESULTS.TXT"
+    (cd "$kit_dir" && wine cmd /c RUNTESTS.BAT $argument </dev/null 2>&1) |
+        sed -u 's/\r$//' | tee "$1/console.txt" | sed -u "s/^/$version| /"
+    wineserver -w
+    if [ -f "$kit_dir/RESULTS.TXT" ]; then
+        tr -d '\r' <"$kit_dir/RESULTS.TXT" >"$1/RESULTS.TXT"
+    fi
+}
 say "running RUNTESTS.BAT${argument:+ $argument} there"
-# The console as the tester sees it, line by line as it comes.
-(cd "$WINEPREFIX/drive_c/KSTTESTS" && wine cmd /c RUNTESTS.BAT $argument </dev/null 2>&1) |
-    sed -u 's/\r$//' | tee "$work/console.txt" | sed -u "s/^/$version| /"
-wineserver -w
-[ -f "$WINEPREFIX/drive_c/KSTTESTS/RESULTS.TXT" ] && cp "$WINEPREFIX/drive_c/KSTTESTS/RESULTS.TXT" "$work/RESULTS.TXT"
+run_kit "$work"
+missing='TESTS\fake_d3d9.dll'
+say "running it again without $missing"
+mkdir -p "$work/missing-file"
+rm "$kit_dir/TESTS/fake_d3d9.dll"
+run_kit "$work/missing-file"
 record after
 
 # What changed, each line after "VERSION|" as RUNTESTS' own.
@@ -140,10 +157,21 @@ for hive in system.reg user.reg userdef.reg; do
     compare "$hive" "the registry's $hive"
 done
 if [ -f "$work/RESULTS.TXT" ]; then
-    tr -d '\r' <"$work/RESULTS.TXT" | grep -E '^(Cases:|RESULT:)' | sed "s/^/check-kit $version: /"
-    tr -d '\r' <"$work/RESULTS.TXT" | tail -n 1 | grep -q '^RESULT: PASSED' || status=1
+    grep -E '^(Planned:|Cases:|RESULT:)' "$work/RESULTS.TXT" | sed "s/^/check-kit $version: /"
+    tail -n 1 "$work/RESULTS.TXT" | grep -q '^RESULT: PASSED' || status=1
 else
     say "no RESULTS.TXT"
+    status=1
+fi
+# The second run names the file it lacks, as missing, where the tester
+# looks: on the console and in RESULTS.TXT; and it does not pass.
+named="$missing is missing: unpack the kit again"
+if grep -qxF "RUNTESTS: $named" "$work/missing-file/console.txt" &&
+    grep -qxF "$named" "$work/missing-file/RESULTS.TXT" 2>/dev/null &&
+    tail -n 1 "$work/missing-file/RESULTS.TXT" | grep -q '^RESULT: FAILED'; then
+    say "without $missing: named as missing, RESULT: FAILED"
+else
+    say "without $missing: NOT named as missing on the console and in RESULTS.TXT, or not FAILED"
     status=1
 fi
 say "$([ $status -eq 0 ] && echo passed || echo FAILED) (everything in $work)"

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#define BIT(windows) (1u << (windows))
+#define BIT(n) (1u << (n))
 
 /* The suites of each Windows version, by the end of their names; the rest
  * are those of XP. */
@@ -18,17 +18,24 @@ static const struct {
     {KitWin2000, "*OnWin2k.*:*OnWin2k/*"},
 };
 
-/* Windows Me runs the suites of 98 and 2000 those of XP: the program takes
- * each for the other, and the suites expect the version they are told. */
+/* Windows 95 and Me run the suites of 98, and 2000 those of XP: the
+ * program takes each for the other, and the suites expect the version they
+ * are told. The least counts stand about a tenth below what the lists
+ * planned when they were set (NT 4's at all three), so that a case more
+ * or less does not trip them; a part left without any case fails apart
+ * from them. */
 static const KitVersionPlan Plans[] = {
-    {KitWin95, BIT(KitWin95), NULL, 0, NULL},
-    {KitWin98, BIT(KitWin98), NULL, 0, NULL},
-    {KitWinMe, BIT(KitWin98), "winme", 0, "Windows Me runs the suites of Windows 98, expecting version 4.90."},
-    {KitNT4, BIT(KitNT4), NULL, 0, NULL},
-    {KitWin2000, BIT(KitWin2000) | BIT(KitWinXP), "win2k", 1,
+    {KitWin95, BIT(KitWin95) | BIT(KitWin98), "win95", 0, 0, 75,
+     "Windows 95 runs its own suites and those of Windows 98, expecting version 4.0."},
+    {KitWin98, BIT(KitWin98), NULL, 0, 0, 75, NULL},
+    {KitWinMe, BIT(KitWin98), "winme", 0, 0, 75, "Windows Me runs the suites of Windows 98, expecting version 4.90."},
+    {KitNT4, BIT(KitNT4), NULL, 0, 1, 3,
+     "Kestrune.exe refuses Windows NT 4, by design: the kit runs that refusal (Kestrune.exe started as a "
+     "script and as a user would start it) and the suites of NT 4."},
+    {KitWin2000, BIT(KitWin2000) | BIT(KitWinXP), "win2k", 1, 0, 200,
      "Windows 2000 runs its own suites and those of XP, expecting version 5.0."},
-    {KitWinXP, BIT(KitWinXP), NULL, 1, NULL},
-    {KitWindowsLater, BIT(KitWinXP), NULL, 1, "The suites know Windows 95 to XP: those of XP run."},
+    {KitWinXP, BIT(KitWinXP), NULL, 1, 0, 200, NULL},
+    {KitWindowsLater, BIT(KitWinXP), NULL, 1, 0, 200, "The suites know Windows 95 to XP: those of XP run."},
 };
 
 static const char *const WindowsNames[] = {
@@ -36,13 +43,24 @@ static const char *const WindowsNames[] = {
     "Windows 2000", "Windows XP", "a Windows later than XP",
 };
 
+/* Every file of the kit that the group's cases start or load. */
 static const char *const UnitNeeds[] = {
-    "TESTS\\kst_probe.exe", "TESTS\\kst_recorder.exe", "TESTS\\kst_exports.exe", "TESTS\\fake_d3d8.dll",
-    "TESTS\\fake_d3d9.dll", "TESTS\\notepad_standin\\notepad.exe", NULL,
+    "TESTS\\kst_probe.exe",       "TESTS\\kst_probe_win95.exe", "TESTS\\kst_probe_win98.exe",
+    "TESTS\\kst_probe_nt40.exe",  "TESTS\\kst_probe_win2k.exe", "TESTS\\kst_dll_user.exe",
+    "TESTS\\kst_recorder.exe",    "TESTS\\kst_exports.exe",     "TESTS\\fake_d3d8.dll",
+    "TESTS\\fake_d3d9.dll",       "TESTS\\notepad_standin\\notepad.exe", NULL,
 };
 static const char *const EndToEndNeeds[] = {
-    "Kestrune.exe", "TESTS\\kst_probe.exe", "TESTS\\kst_recorder.exe", "TESTS\\fake_d3d8.dll",
-    "TESTS\\fake_d3d9.dll", NULL,
+    "Kestrune.exe",
+    "TESTS\\kst_probe.exe",
+    "TESTS\\kst_recorder.exe",
+    "TESTS\\fake_d3d8.dll",
+    "TESTS\\fake_d3d9.dll",
+    "TESTS\\system_dll_standin.dll",
+    "TESTS\\ddraw_without_DirectDrawCreate.dll",
+    "TESTS\\ddraw_without_DirectDrawCreateEx.dll",
+    "TESTS\\ddraw_without_DirectDrawEnumerateA.dll",
+    NULL,
 };
 
 const KitGroup KitGroups[] = {
@@ -66,6 +84,10 @@ const KitRule KitDefaultRules[] = {
     {"*.DestinationHeldByAnotherProcessIsKept",
      "it lets a helper load a DLL through Wine's DLL overrides, written under Software\\Wine in the "
      "user's registry"},
+    {"PageLabels.*",
+     "it starts programs at 96 and 120 DPI through the user's Control Panel\\Desktop (LogPixels), which "
+     "Wine reads as each program starts; Windows sets the DPI for the whole machine, and a new one only "
+     "after a restart"},
 };
 const size_t KitDefaultRuleCount = sizeof KitDefaultRules / sizeof KitDefaultRules[0];
 
@@ -82,6 +104,23 @@ const KitVersionPlan *KitPlanFor(int windows)
 const char *KitWindowsName(int windows)
 {
     return windows >= 0 && windows <= KitWindowsLater ? WindowsNames[windows] : WindowsNames[0];
+}
+
+static const char *const PartTitles[] = {
+    "the suites of no Windows",  "the suites of Windows 95", "the suites of Windows 98",
+    "the suites of Windows Me",  "the suites of Windows NT 4", "the suites of Windows 2000",
+    "the suites of Windows XP",  "the suites of a later Windows", "the end-to-end runs",
+    "the program's refusal of this Windows, by design",
+};
+
+unsigned KitPlannedParts(const KitVersionPlan *plan, int scratch)
+{
+    return plan->SuitesOf | (plan->RunsRefusal ? BIT(KitPartRefusal) : 0) | (scratch ? BIT(KitPartEndToEnd) : 0);
+}
+
+const char *KitPartTitle(int part)
+{
+    return part >= 0 && part < KitPartCount ? PartTitles[part] : PartTitles[0];
 }
 
 /* GoogleTest's pattern: * any run of characters, ? one. */
@@ -132,6 +171,11 @@ static int WrittenFor(const char *name)
             return SuiteVersions[i].Windows;
     }
     return KitWinXP;
+}
+
+int KitPartOf(const KitGroup *group, const char *name)
+{
+    return group->ByVersion ? WrittenFor(name) : KitPartEndToEnd;
 }
 
 int KitClassify(const KitVersionPlan *plan, const KitGroup *group, int scratch, const char *name)
@@ -250,7 +294,8 @@ int KitReadLine(KitTally *tally, const char *line)
         ++*total;
         ++*suite;
         tally->Running = 0;
-        return KitLineOther;
+        CopyName(tally->Ended, sizeof tally->Ended, line + 13);
+        return line[3] == 'F' ? KitLineFailed : line[3] == 'S' ? KitLineSkipped : KitLinePassed;
     }
     if (StartsWith(line, "[----------] ") && (name = SuiteName(line + 13, &cases)) != NULL) {
         if (strstr(name, " ms total)")) {
@@ -265,9 +310,22 @@ int KitReadLine(KitTally *tally, const char *line)
     return KitLineOther;
 }
 
-int KitVerdict(const KitTotals *totals)
+int KitVerdict(const KitVersionPlan *plan, unsigned parts, const KitTotals *totals)
 {
-    if (totals->Failed || totals->NotReached || totals->Broken)
+    int part, planned = 0, whole = 1;
+    for (part = 0; part < KitPartCount; ++part) {
+        const KitPartCounts *counts = &totals->Parts[part];
+        if (!(parts & BIT(part)))
+            continue;
+        /* A part that the lists give no case has lost them all. */
+        if (counts->Planned == 0)
+            return KitFailed;
+        planned += counts->Planned;
+        whole = whole && counts->Passed + counts->Skipped == counts->Planned;
+    }
+    if (totals->Failed || totals->NotReached || totals->Broken || planned < plan->LeastCases)
         return KitFailed;
-    return totals->Passed ? KitPassed : KitNothingRan;
+    if (!totals->Passed)
+        return KitNothingRan;
+    return whole ? KitPassed : KitIncomplete;
 }

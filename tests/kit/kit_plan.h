@@ -24,6 +24,16 @@ enum {
     KitWindowsLater = 7
 };
 
+/* The parts of a plan, which RESULTS.TXT counts one by one: the suites
+ * written for one Windows version (numbered as that version above), the
+ * end-to-end runs, and the program's refusal of the Windows it runs on,
+ * which KSTKIT itself starts Kestrune.exe for. */
+enum {
+    KitPartEndToEnd = KitWindowsLater + 1,
+    KitPartRefusal,
+    KitPartCount
+};
+
 /* What the kit does on one Windows version. */
 typedef struct {
     int Windows;
@@ -37,6 +47,13 @@ typedef struct {
      * 9x and NT 4 lack RegOverridePredefKey, which keeps a suite's
      * registry apart, and functions of the toolchain's threads library. */
     int MustLoad;
+    /* Whether the program refuses this Windows, by design: KSTKIT then
+     * starts Kestrune.exe to see that refusal. */
+    int RunsRefusal;
+    /* The fewest cases the plan runs here without /SCRATCH-MACHINE, as the
+     * kit's lists of cases stood when it was built: lists that plan fewer
+     * have lost cases, and the kit is not whole. */
+    int LeastCases;
     /* A line for RESULTS.TXT, or NULL. */
     const char *Note;
 } KitVersionPlan;
@@ -82,6 +99,14 @@ extern const size_t KitDefaultRuleCount;
 const KitVersionPlan *KitPlanFor(int windows);
 /* "Windows 98" and so on. */
 const char *KitWindowsName(int windows);
+/* The parts the plan runs, as bits (1 << KitWin98, 1 << KitPartRefusal,
+ * ...): the suites of each version it runs, the program's refusal where
+ * the plan runs it, and the end-to-end runs with /SCRATCH-MACHINE. */
+unsigned KitPlannedParts(const KitVersionPlan *plan, int scratch);
+/* The part a case of the group belongs to. */
+int KitPartOf(const KitGroup *group, const char *name);
+/* "the suites of Windows 98", "the end-to-end runs", ... */
+const char *KitPartTitle(int part);
 
 /* Whether name matches one of the ':'-separated patterns (with * and ?),
  * as GoogleTest matches a filter's positive part. */
@@ -101,6 +126,8 @@ typedef struct {
     /* The case that started and has not ended yet, if Running. */
     int Running;
     char Current[256];
+    /* The case whose end the last line told. */
+    char Ended[256];
     /* The test suite being run, and its cases' ends so far. */
     char Suite[256];
     int SuiteCases, SuitePassed, SuiteFailed, SuiteSkipped;
@@ -108,10 +135,18 @@ typedef struct {
     int Finished;
 } KitTally;
 
-enum { KitLineOther, KitLineSuiteStart, KitLineSuiteEnd };
+enum { KitLineOther, KitLineSuiteStart, KitLineSuiteEnd, KitLinePassed, KitLineFailed, KitLineSkipped };
 /* Takes one line of GoogleTest's output (without its line end) into the
- * tally; says whether a test suite started or ended with it. */
+ * tally; says whether a test suite started or ended with it, or a case
+ * ended, and how (the case is then in Ended). */
 int KitReadLine(KitTally *tally, const char *line);
+
+/* What became of one part of the plan. */
+typedef struct {
+    /* The cases of the kit's lists that the plan runs in this part. */
+    int Planned;
+    int Passed, Failed, Skipped;
+} KitPartCounts;
 
 /* The counts of a whole run. */
 typedef struct {
@@ -123,12 +158,17 @@ typedef struct {
      * not load where it must, a listing missing, a program that failed
      * without a failed case. */
     int Broken;
+    KitPartCounts Parts[KitPartCount];
 } KitTotals;
 
-enum { KitPassed = 0, KitFailed = 1, KitNothingRan = 2 };
-/* PASSED needs a case that passed and nothing that failed; a run in which
- * no case passed, and none failed, is KitNothingRan. */
-int KitVerdict(const KitTotals *totals);
+enum { KitPassed = 0, KitFailed = 1, KitNothingRan = 2, KitIncomplete = 3 };
+/* PASSED needs every planned part to have run whole (each of its planned
+ * cases passed or skipped) and nothing failed. A case that failed or never
+ * started, a group that broke, a planned part that the lists give no case
+ * and lists that plan fewer cases than the plan expects are FAILED; no
+ * case passed is KitNothingRan; a part that this Windows could not load,
+ * where that is no fault of the kit, leaves the run KitIncomplete. */
+int KitVerdict(const KitVersionPlan *plan, unsigned parts, const KitTotals *totals);
 
 #ifdef __cplusplus
 }

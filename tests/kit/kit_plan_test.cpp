@@ -58,7 +58,10 @@ TEST(KitPlan, EachWindowsRunsItsOwnSuitesAndItsSiblingsAndLeavesOutTheRest)
         int Without, With;  // without and with /SCRATCH-MACHINE
     } cases[] = {
         {KitWin95, "OsKindOnWin95.IsWindows9x", runs, runs},
-        {KitWin95, "OsKindOnWin98.IsWindows9xAndRegistersTheDriverUnderWindows", other, other},
+        {KitWin95, "OsKindOnWin98.IsWindows9xAndRegistersTheDriverUnderWindows", runs, runs},
+        {KitWin95, "Boxes/OneCheckBoxOnWin98.ShowsAndStoresItsOwnField/FastFPUClearAlone", runs, runs},
+        {KitWin95, "TextUtils.JoinPathBounds", other, other},
+        {KitWin95, "RealDirectXOnWin98.ListsWinesDevices", directx, runs},
         {KitWin98, "Boxes/OneCheckBoxOnWin98.ShowsAndStoresItsOwnField/FastFPUClearAlone", runs, runs},
         {KitWin98, "TextUtils.JoinPathBounds", other, other},
         {KitWin98, "RealDirectXOnWin98.ListsWinesDevices", directx, runs},
@@ -100,6 +103,30 @@ TEST(KitPlan, TheEndToEndRunsNeedScratchMachineAndThenRunWhole)
     }
 }
 
+TEST(KitPlan, EachWindowsPlansItsSuitesByVersionTheRefusalOnNT4AndTheEndToEndRunsWithScratchMachine)
+{
+    const unsigned v95 = 1u << KitWin95, v98 = 1u << KitWin98, nt4 = 1u << KitNT4, v2k = 1u << KitWin2000,
+                   xp = 1u << KitWinXP, refusal = 1u << KitPartRefusal, e2e = 1u << KitPartEndToEnd;
+    const struct {
+        int Windows;
+        unsigned Parts;  // without /SCRATCH-MACHINE
+    } cases[] = {
+        {KitWin95, v95 | v98}, {KitWin98, v98}, {KitWinMe, v98},     {KitNT4, nt4 | refusal},
+        {KitWin2000, v2k | xp}, {KitWinXP, xp}, {KitWindowsLater, xp},
+    };
+    for (const auto &c : cases) {
+        const KitVersionPlan *plan = KitPlanFor(c.Windows);
+        EXPECT_EQ(c.Parts, KitPlannedParts(plan, 0)) << KitWindowsName(c.Windows);
+        EXPECT_EQ(c.Parts | e2e, KitPlannedParts(plan, 1)) << KitWindowsName(c.Windows) << " /SCRATCH-MACHINE";
+        EXPECT_GT(plan->LeastCases, 0) << KitWindowsName(c.Windows);
+    }
+    EXPECT_EQ(KitWin98, KitPartOf(&Unit, "Boxes/OneCheckBoxOnWin98.ShowsAndStoresItsOwnField/FastFPUClearAlone"));
+    EXPECT_EQ(KitWinXP, KitPartOf(&Unit, "TextUtils.JoinPathBounds"));
+    EXPECT_EQ(KitPartEndToEnd, KitPartOf(&EndToEnd, "OsKindOnWin95.X"));
+    EXPECT_STREQ("the suites of Windows 98", KitPartTitle(KitWin98));
+    EXPECT_NE(nullptr, strstr(KitPartTitle(KitPartRefusal), "by design"));
+}
+
 TEST(KitPlan, TheFilterRunsWhatThePlanRunsOnEveryWindows)
 {
     for (int windows = KitWin95; windows <= KitWindowsLater; ++windows) {
@@ -123,7 +150,7 @@ TEST(KitPlan, TheFilterRunsWhatThePlanRunsOnEveryWindows)
 }
 
 // Feeds GoogleTest's output line by line, as it writes it.
-static KitTally ReadOutput(const char *output, std::string *events = nullptr)
+static KitTally ReadOutput(const char *output, std::string *events = nullptr, std::string *ends = nullptr)
 {
     KitTally tally;
     memset(&tally, 0, sizeof tally);
@@ -131,6 +158,10 @@ static KitTally ReadOutput(const char *output, std::string *events = nullptr)
     std::string line;
     while (std::getline(lines, line)) {
         int kind = KitReadLine(&tally, line.c_str());
+        const char *end = kind == KitLinePassed ? "passed " : kind == KitLineFailed ? "failed "
+                          : kind == KitLineSkipped ? "skipped " : nullptr;
+        if (ends && end)
+            *ends += end + std::string(tally.Ended) + "; ";
         if (events && kind == KitLineSuiteStart)
             *events += "start " + std::string(tally.Suite) + " " + std::to_string(tally.SuiteCases) + "; ";
         if (events && kind == KitLineSuiteEnd)
@@ -177,8 +208,8 @@ static const char RunWithAFailure[] =
 
 TEST(KitOutput, CountsEachCaseOnceAndEachSuiteAsItStartsAndEnds)
 {
-    std::string events;
-    KitTally tally = ReadOutput(RunWithAFailure, &events);
+    std::string events, ends;
+    KitTally tally = ReadOutput(RunWithAFailure, &events, &ends);
     EXPECT_EQ(2, tally.Passed);
     EXPECT_EQ(1, tally.Failed);
     EXPECT_EQ(1, tally.Skipped);
@@ -186,6 +217,13 @@ TEST(KitOutput, CountsEachCaseOnceAndEachSuiteAsItStartsAndEnds)
     EXPECT_EQ("start SwitchTurnOnWin98 1; end SwitchTurnOnWin98 1/0/0; start Boxes/OneCheckBoxOnWin98 3; "
               "end Boxes/OneCheckBoxOnWin98 1/1/1; ",
               events);
+    // Each case's end by its name, which tells the part it counts in; the
+    // closing list that names them again does not count.
+    EXPECT_EQ("passed SwitchTurnOnWin98.TheMutexHasAPlainName; "
+              "failed Boxes/OneCheckBoxOnWin98.ShowsAndStoresItsOwnField/FastFPUClearAlone; "
+              "passed Boxes/OneCheckBoxOnWin98.ShowsAndStoresItsOwnField/FastFPUCheckedAlone; "
+              "skipped Boxes/OneCheckBoxOnWin98.ShowsAndStoresItsOwnField/UseMipmapsClearAlone; ",
+              ends);
 }
 
 TEST(KitOutput, AProgramThatEndsInACaseLeavesItRunning)
@@ -201,23 +239,71 @@ TEST(KitOutput, AProgramThatEndsInACaseLeavesItRunning)
     EXPECT_STREQ("SheetOnWin98.AppliesTheChoice", tally.Current);
 }
 
-TEST(KitVerdict, PassedOnlyWithACasePassedAndNothingFailed)
+// What a run on Windows 95 made of its plan's two parts, the suites of 95
+// (1 case in the lists) and those of 98 (82 in the lists).
+struct Windows95Run {
+    const char *What;
+    int Planned95, Passed95, Planned98, Passed98, Failed98, Skipped98, NotReached, Broken;
+    int Verdict;
+};
+
+static KitTotals TotalsOf(const Windows95Run &run)
 {
-    const struct {
-        KitTotals Totals;  // passed, failed, skipped, not reached, left out, broken
-        int Verdict;
-    } cases[] = {
-        {{82, 0, 0, 0, 432, 0}, KitPassed},
-        {{81, 1, 0, 0, 432, 0}, KitFailed},
-        {{40, 0, 0, 42, 432, 0}, KitFailed},
-        {{82, 0, 0, 0, 432, 1}, KitFailed},
-        {{0, 0, 0, 0, 592, 0}, KitNothingRan},
-        {{0, 0, 3, 0, 589, 0}, KitNothingRan},
-        {{0, 0, 0, 0, 592, 1}, KitFailed},
+    KitTotals totals;
+    memset(&totals, 0, sizeof totals);
+    totals.Parts[KitWin95] = {run.Planned95, run.Passed95, 0, 0};
+    totals.Parts[KitWin98] = {run.Planned98, run.Passed98, run.Failed98, run.Skipped98};
+    totals.Passed = run.Passed95 + run.Passed98;
+    totals.Failed = run.Failed98;
+    totals.Skipped = run.Skipped98;
+    totals.NotReached = run.NotReached;
+    totals.Broken = run.Broken;
+    return totals;
+}
+
+TEST(KitVerdict, PassedOnlyWhenEveryPlannedPartRanWholeAndNothingFailed)
+{
+    const KitVersionPlan *plan = KitPlanFor(KitWin95);
+    const unsigned parts = KitPlannedParts(plan, 0);
+    const Windows95Run cases[] = {
+        // planned/passed 95, planned/passed/failed/skipped 98, not reached, broken
+        {"the whole plan passed", 1, 1, 82, 82, 0, 0, 0, 0, KitPassed},
+        {"a case skipped, the rest passed", 1, 1, 82, 81, 0, 1, 0, 0, KitPassed},
+        {"a case failed", 1, 1, 82, 81, 1, 0, 0, 0, KitFailed},
+        {"cases never started", 1, 1, 82, 40, 0, 0, 42, 0, KitFailed},
+        {"a group broke", 1, 1, 82, 82, 0, 0, 0, 1, KitFailed},
+        {"the lists give the suites of 98 no case, 95's one passed", 1, 1, 0, 0, 0, 0, 0, 0, KitFailed},
+        {"the lists plan fewer cases than the plan expects", 1, 1, 30, 30, 0, 0, 0, 0, KitFailed},
+        {"the suites of 98 could not load here, 95's one passed", 1, 1, 82, 0, 0, 0, 0, 0, KitIncomplete},
+        {"nothing could load here", 1, 0, 82, 0, 0, 0, 0, 0, KitNothingRan},
+        {"nothing could load, and a group broke", 1, 0, 82, 0, 0, 0, 0, 1, KitFailed},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(c.Verdict, KitVerdict(&c.Totals))
-            << c.Totals.Passed << " passed, " << c.Totals.Failed << " failed, " << c.Totals.Skipped << " skipped, "
-            << c.Totals.NotReached << " not reached, " << c.Totals.Broken << " broken";
+        KitTotals totals = TotalsOf(c);
+        EXPECT_EQ(c.Verdict, KitVerdict(plan, parts, &totals)) << c.What;
     }
+    // The end-to-end runs are planned with /SCRATCH-MACHINE only.
+    KitTotals whole = TotalsOf(cases[0]);
+    EXPECT_EQ(KitFailed, KitVerdict(plan, KitPlannedParts(plan, 1), &whole)) << "no end-to-end case in the lists";
+}
+
+TEST(KitVerdict, TheRefusalIsAPartOfTheNT4PlanLikeAnyOther)
+{
+    const KitVersionPlan *plan = KitPlanFor(KitNT4);
+    const unsigned parts = KitPlannedParts(plan, 0);
+    KitTotals totals;
+    memset(&totals, 0, sizeof totals);
+    totals.Parts[KitNT4] = {1, 1, 0, 0};
+    totals.Parts[KitPartRefusal] = {2, 2, 0, 0};
+    totals.Passed = 3;
+    EXPECT_EQ(KitPassed, KitVerdict(plan, parts, &totals));
+    totals.Parts[KitPartRefusal] = {2, 1, 1, 0};
+    totals.Passed = 2;
+    totals.Failed = 1;
+    EXPECT_EQ(KitFailed, KitVerdict(plan, parts, &totals)) << "a case of the refusal failed";
+    totals.Failed = 0;
+    totals.Parts[KitNT4] = {1, 0, 0, 0};
+    totals.Parts[KitPartRefusal] = {2, 2, 0, 0};
+    totals.Passed = 2;
+    EXPECT_EQ(KitIncomplete, KitVerdict(plan, parts, &totals)) << "NT 4's suites could not load there";
 }

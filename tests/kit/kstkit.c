@@ -7,11 +7,14 @@
  *   KSTKIT run [/SCRATCH-MACHINE]
  *                             runs the suites of this machine's Windows
  *                             (kit_plan.c says which, and what stays out
- *                             and why) and writes RESULTS.TXT: what was
- *                             left out, each suite's output, the counts and
- *                             the verdict; prints a line as each suite
- *                             starts and ends. Exit code 0 when it passed,
- *                             1 when it failed, 2 when no case ran
+ *                             and why), and on a Windows that the program
+ *                             refuses, that refusal; writes RESULTS.TXT:
+ *                             what was left out, each suite's output, the
+ *                             counts of each part of the plan and the
+ *                             verdict; prints a line as each suite starts
+ *                             and ends. Exit code 0 when it passed, 1 when
+ *                             it failed, 2 when no case ran, 3 when a part
+ *                             of the plan could not run on this Windows
  *   KSTKIT version            prints the Windows version; exit code 1 = 95,
  *                             2 = 98, 3 = Me, 4 = NT 4 or older, 5 = 2000,
  *                             6 = XP (and Server 2003), 7 = anything later
@@ -19,7 +22,8 @@
  *                             function its import table names is looked up
  *                             in this machine's own DLLs; prints what is
  *                             missing, exit code 0 when nothing is, 1 when
- *                             something is, 2 when a file cannot be read
+ *                             something is, 2 when a file cannot be read as
+ *                             a program, 3 when a file is not there
  */
 #include <windows.h>
 
@@ -156,8 +160,35 @@ static const char *StringAt(const BYTE *data, DWORD size, const IMAGE_NT_HEADERS
     return end < size ? (const char *)data + offset : NULL;
 }
 
+/* Whether path is not there at all (rather than there and unreadable). */
+static int IsMissing(const char *path)
+{
+    DWORD error;
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+        return 0;
+    error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+/* Whether every file of the list is there; names each one that is not,
+ * on the console and in RESULTS.TXT. A file missing from the kit is told
+ * apart from one that this Windows cannot load: the remedy differs. */
+static int AllThere(int count, const char *const *paths)
+{
+    int there = 1, i;
+    for (i = 0; i < count; ++i) {
+        if (IsMissing(paths[i])) {
+            Report("%s is missing: unpack the kit again", paths[i]);
+            Say("RUNTESTS: %s is missing: unpack the kit again", paths[i]);
+            there = 0;
+        }
+    }
+    return there;
+}
+
 /* Prints each import of path that this machine lacks; returns how many
- * there are, or -1 when the file is not a 32-bit image that can be read. */
+ * there are, -1 when the file is not a 32-bit image that can be read, -2
+ * when it is not there. */
 static int CountMissingImports(const char *path)
 {
     DWORD size = 0, offset;
@@ -166,6 +197,10 @@ static int CountMissingImports(const char *path)
     const IMAGE_NT_HEADERS32 *nt;
     const IMAGE_IMPORT_DESCRIPTOR *import;
     int missing = 0;
+    if (!data && IsMissing(path)) {
+        Report("%s is missing", path);
+        return -2;
+    }
     if (!data || size < sizeof *dos || dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew < 0 ||
         (DWORD)dos->e_lfanew > size - sizeof *nt) {
         Report("%s: cannot be read as a program", path);
@@ -216,16 +251,18 @@ static int CountMissingImports(const char *path)
     return missing;
 }
 
+/* 0 when every program can load here, 1 when one lacks an import, 2 when
+ * one cannot be read as a program, 3 when one is not there (the worst
+ * of them). */
 static int CheckLoads(int count, const char *const *paths)
 {
     int status = 0, i;
     for (i = 0; i < count; ++i) {
         int missing = CountMissingImports(paths[i]);
-        if (missing < 0)
-            status = 2;
-        else if (missing > 0 && status == 0)
-            status = 1;
-        else if (missing == 0)
+        int found = missing == -2 ? 3 : missing < 0 ? 2 : missing > 0 ? 1 : 0;
+        if (found > status)
+            status = found;
+        if (missing == 0)
             Report("%s: everything it imports is here", paths[i]);
     }
     return status;
@@ -324,6 +361,10 @@ typedef struct {
     char Line[1024];
     size_t Used;
     KitTally Tally;
+    /* The group that runs, and the counts of the plan's parts, which each
+     * case's end goes to. */
+    const KitGroup *Group;
+    KitPartCounts *Parts;
 } OutputReader;
 
 static void TakeLine(OutputReader *reader)
@@ -334,7 +375,10 @@ static void TakeLine(OutputReader *reader)
     if (reader->Used > 0 && reader->Line[reader->Used - 1] == '\r')
         reader->Line[reader->Used - 1] = '\0';
     kind = KitReadLine(tally, reader->Line);
-    if (kind == KitLineSuiteStart) {
+    if (kind == KitLinePassed || kind == KitLineFailed || kind == KitLineSkipped) {
+        KitPartCounts *part = &reader->Parts[KitPartOf(reader->Group, tally->Ended)];
+        ++*(kind == KitLinePassed ? &part->Passed : kind == KitLineFailed ? &part->Failed : &part->Skipped);
+    } else if (kind == KitLineSuiteStart) {
         Say("  %s: %d case%s ...", tally->Suite, tally->SuiteCases, tally->SuiteCases == 1 ? "" : "s");
     } else if (kind == KitLineSuiteEnd) {
         int ended = tally->SuitePassed + tally->SuiteFailed + tally->SuiteSkipped;
@@ -362,9 +406,11 @@ static void ReadNewOutput(OutputReader *reader)
     }
 }
 
-/* Runs a test program with its output appended to RESULTS.TXT and read
- * back as it comes. 0 when it could not be started. */
-static int RunProgram(const char *commandLine, KitTally *tally, DWORD *exitCode)
+/* Runs a test program of the group with its output appended to
+ * RESULTS.TXT and read back as it comes, each case's end counted in its
+ * part. 0 when it could not be started. */
+static int RunProgram(const KitGroup *group, const char *commandLine, KitPartCounts *parts, KitTally *tally,
+                      DWORD *exitCode)
 {
     char line[512];
     STARTUPINFOA startup;
@@ -376,6 +422,8 @@ static int RunProgram(const char *commandLine, KitTally *tally, DWORD *exitCode)
     reader = (OutputReader *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof *reader);
     if (!reader)
         return 0;
+    reader->Group = group;
+    reader->Parts = parts;
     reader->Reader = CreateFileA("RESULTS.TXT", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                                  0, NULL);
     if (reader->Reader == INVALID_HANDLE_VALUE) {
@@ -426,7 +474,7 @@ static void RunGroup(const KitVersionPlan *plan, const KitGroup *group, int scra
     enum { MostReasons = 16 };
     const char *programs[16];
     int reasons[MostReasons];
-    int toRun = 0, leftOut = 0, count = 0, i;
+    int toRun = 0, leftOut = 0, count = 0, loads, i;
     char filter[1024], command[256];
     Listing listing;
     KitTally tally;
@@ -434,19 +482,26 @@ static void RunGroup(const KitVersionPlan *plan, const KitGroup *group, int scra
 
     Report("");
     Report("=== %s (%s)", group->Title, group->Program);
+    if (!AllThere(1, &group->Listing)) {
+        ++totals->Broken;
+        return;
+    }
     if (!ReadListing(group->Listing, &listing)) {
-        Report("The list of its cases, %s, cannot be read: the kit is not whole.", group->Listing);
-        Say("RUNTESTS: %s: its list of cases %s is missing", group->Title, group->Listing);
+        Report("The list of its cases, %s, cannot be read (error %lu): unpack the kit again.", group->Listing,
+               GetLastError());
+        Say("RUNTESTS: %s: its list of cases %s cannot be read", group->Title, group->Listing);
         ++totals->Broken;
         return;
     }
     memset(reasons, 0, sizeof reasons);
     for (i = 0; i < listing.Count; ++i) {
         int where = KitClassify(plan, group, scratch, listing.Names[i]);
-        if (where == KitRuns)
+        if (where == KitRuns) {
             ++toRun;
-        else if (where + 1 < MostReasons)
+            ++totals->Parts[KitPartOf(group, listing.Names[i])].Planned;
+        } else if (where + 1 < MostReasons) {
             ++reasons[where + 1];
+        }
     }
     FreeListing(&listing);
     for (i = 0; i < MostReasons; ++i)
@@ -471,7 +526,24 @@ static void RunGroup(const KitVersionPlan *plan, const KitGroup *group, int scra
     programs[count++] = group->Program;
     for (i = 0; group->Needs[i] && count < (int)(sizeof programs / sizeof programs[0]); ++i)
         programs[count++] = group->Needs[i];
-    if (CheckLoads(count, programs) != 0) {
+    if (!AllThere(count, programs)) {
+        Report("Left out: the %d case%s it would run: the kit is not whole (above).", toRun, Plural(toRun));
+        totals->LeftOut += toRun;
+        ++totals->Broken;
+        return;
+    }
+    loads = CheckLoads(count, programs);
+    if (loads > 1) {
+        Report("Left out: the %d case%s it would run: a file of the kit cannot be read as a program (above): "
+               "unpack the kit again.",
+               toRun, Plural(toRun));
+        Say("RUNTESTS: %s: LEFT OUT, %d cases: a file of the kit is damaged (RESULTS.TXT names it)", group->Title,
+            toRun + leftOut);
+        totals->LeftOut += toRun;
+        ++totals->Broken;
+        return;
+    }
+    if (loads == 1) {
         Report("Left out: the %d case%s it would run: not everything it needs can load on this Windows (above).",
                toRun, Plural(toRun));
         Say("RUNTESTS: %s: LEFT OUT, %d cases: this Windows lacks what they import (RESULTS.TXT names it)", group->Title,
@@ -491,7 +563,7 @@ static void RunGroup(const KitVersionPlan *plan, const KitGroup *group, int scra
     _snprintf(command, sizeof command, "%s --gtest_flagfile=%s", group->Program, FilterFile);
     command[sizeof command - 1] = '\0';
     SetEnvironmentVariableA("KESTRUNE_TEST_WINDOWS", plan->TellSuites);
-    if (!RunProgram(command, &tally, &exitCode)) {
+    if (!RunProgram(group, command, totals->Parts, &tally, &exitCode)) {
         ++totals->Broken;
         DeleteFileA(FilterFile);
         return;
@@ -501,6 +573,7 @@ static void RunGroup(const KitVersionPlan *plan, const KitGroup *group, int scra
     if (tally.Running) {
         Report("%s ended during %s (exit code 0x%lX): that case failed.", group->Program, tally.Current, exitCode);
         ++tally.Failed;
+        ++totals->Parts[KitPartOf(group, tally.Current)].Failed;
     }
     i = tally.Passed + tally.Failed + tally.Skipped;
     if (i < toRun) {
@@ -524,13 +597,219 @@ static void RunGroup(const KitVersionPlan *plan, const KitGroup *group, int scra
         Say("RUNTESTS: %s: %d passed%s", group->Title, tally.Passed, tally.Skipped ? ", some skipped" : "");
 }
 
+/* The product's saved variant under one root, to tell that a run saved
+ * nothing. */
+typedef struct {
+    LONG Status;
+    DWORD Type, Size;
+    BYTE Data[64];
+} SavedValue;
+
+static void ReadSavedDriver(HKEY root, SavedValue *value)
+{
+    HKEY key;
+    memset(value, 0, sizeof *value);
+    value->Size = sizeof value->Data;
+    value->Status = RegOpenKeyExA(root, "Software\\Vantrel Software\\Kestrune", 0, KEY_READ, &key);
+    if (value->Status != ERROR_SUCCESS)
+        return;
+    value->Status = RegQueryValueExA(key, "CurrentDriver", NULL, &value->Type, value->Data, &value->Size);
+    RegCloseKey(key);
+}
+
+static int SameSavedValue(const SavedValue *a, const SavedValue *b)
+{
+    return a->Status == b->Status && a->Type == b->Type && a->Size == b->Size &&
+           memcmp(a->Data, b->Data, a->Size <= sizeof a->Data ? a->Size : sizeof a->Data) == 0;
+}
+
+/* A message box of the process on the screen. */
+typedef struct {
+    DWORD Process;
+    HWND Found;
+} BoxSearch;
+
+static BOOL CALLBACK FindBox(HWND window, LPARAM data)
+{
+    BoxSearch *search = (BoxSearch *)data;
+    DWORD owner = 0;
+    char name[16];
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->Process || !IsWindowVisible(window) || !GetClassNameA(window, name, sizeof name) ||
+        strcmp(name, "#32770") != 0)
+        return TRUE;
+    search->Found = window;
+    return FALSE;
+}
+
+/* How the program refuses a Windows it does not run on, as a script and
+ * as a user see it: every start ends with 1 and saves nothing, a silent
+ * switch without a box, a start without switches with the box that names
+ * the reason. */
+static const struct {
+    const char *Name;
+    const char *Arguments;
+    const char *Caption, *Text; /* the box it shows, or NULL */
+} RefusalCases[] = {
+    {"KestruneRefusal.ASilentSwitchEndsWith1WithoutABox", "-default", NULL, NULL},
+    {"KestruneRefusal.AStartWithoutSwitchesSaysWhyAndEndsWith1", "", "Fatal Error!", "Windows NT not supported"},
+};
+
+/* Starts Kestrune.exe with the case's arguments, answers its box with OK,
+ * and says in RESULTS.TXT what it did; 1 when that is the refusal. */
+static int RunRefusalCase(size_t i)
+{
+    enum { BoundMs = 30000, StepMs = 100 };
+    char line[64], caption[128] = "", text[256] = "";
+    STARTUPINFOA startup;
+    PROCESS_INFORMATION process;
+    SavedValue machineBefore, userBefore, machineAfter, userAfter;
+    DWORD exitCode = 0xFFFFFFFF, waited = 0;
+    HWND answered = NULL;
+    int boxes = 0, ok = 1;
+
+    _snprintf(line, sizeof line, "Kestrune.exe%s%s", RefusalCases[i].Arguments[0] ? " " : "",
+              RefusalCases[i].Arguments);
+    line[sizeof line - 1] = '\0';
+    Report("[ RUN      ] %s", RefusalCases[i].Name);
+    ReadSavedDriver(HKEY_LOCAL_MACHINE, &machineBefore);
+    ReadSavedDriver(HKEY_CURRENT_USER, &userBefore);
+    memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        Report("%s could not be started (error %lu)", line, GetLastError());
+        Report("[  FAILED  ] %s", RefusalCases[i].Name);
+        return 0;
+    }
+    CloseHandle(process.hThread);
+    while (WaitForSingleObject(process.hProcess, StepMs) == WAIT_TIMEOUT && (waited += StepMs) < BoundMs) {
+        BoxSearch search;
+        search.Process = process.dwProcessId;
+        search.Found = NULL;
+        EnumWindows(FindBox, (LPARAM)&search);
+        /* A box answered stays on the screen until its loop takes the OK. */
+        if (!search.Found || search.Found == answered)
+            continue;
+        ++boxes;
+        GetWindowTextA(search.Found, caption, sizeof caption);
+        /* A message box's text is its static control 0xFFFF. */
+        GetDlgItemTextA(search.Found, 0xFFFF, text, sizeof text);
+        Report("%s shows the box \"%s\": \"%s\"; KSTKIT presses OK", line, caption, text);
+        PostMessageA(search.Found, WM_COMMAND, IDOK, 0);
+        answered = search.Found;
+    }
+    if (waited >= BoundMs) {
+        Report("%s did not end within %d seconds: ended", line, BoundMs / 1000);
+        TerminateProcess(process.hProcess, 255);
+        WaitForSingleObject(process.hProcess, 5000);
+        ok = 0;
+    }
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hProcess);
+    ReadSavedDriver(HKEY_LOCAL_MACHINE, &machineAfter);
+    ReadSavedDriver(HKEY_CURRENT_USER, &userAfter);
+    Report("%s ended with exit code %lu", line, exitCode);
+    if (exitCode != 1) {
+        Report("It should end with 1.");
+        ok = 0;
+    }
+    if (RefusalCases[i].Caption &&
+        (boxes != 1 || strcmp(caption, RefusalCases[i].Caption) != 0 || strcmp(text, RefusalCases[i].Text) != 0)) {
+        Report("It should show one box, \"%s\": \"%s\".", RefusalCases[i].Caption, RefusalCases[i].Text);
+        ok = 0;
+    } else if (!RefusalCases[i].Caption && boxes != 0) {
+        Report("A silent switch should show no box.");
+        ok = 0;
+    }
+    if (!SameSavedValue(&machineBefore, &machineAfter) || !SameSavedValue(&userBefore, &userAfter)) {
+        Report("It changed the saved CurrentDriver under Software\\Vantrel Software\\Kestrune.");
+        ok = 0;
+    }
+    Report("%s %s", ok ? "[       OK ]" : "[  FAILED  ]", RefusalCases[i].Name);
+    return ok;
+}
+
+static void RunRefusal(KitTotals *totals)
+{
+    static const char *const Program[] = {"Kestrune.exe"};
+    const size_t count = sizeof RefusalCases / sizeof RefusalCases[0];
+    KitPartCounts *part = &totals->Parts[KitPartRefusal];
+    size_t i;
+
+    Report("");
+    Report("=== %s (Kestrune.exe)", KitPartTitle(KitPartRefusal));
+    part->Planned = (int)count;
+    if (!AllThere(1, Program) || CheckLoads(1, Program) != 0) {
+        Report("Left out: its %d cases: Kestrune.exe must be there and load, to refuse this Windows.", (int)count);
+        totals->LeftOut += (int)count;
+        ++totals->Broken;
+        return;
+    }
+    Say("  %s: %d cases ...", KitPartTitle(KitPartRefusal), (int)count);
+    for (i = 0; i < count; ++i) {
+        if (RunRefusalCase(i))
+            ++part->Passed;
+        else
+            ++part->Failed;
+    }
+    totals->Passed += part->Passed;
+    totals->Failed += part->Failed;
+    if (part->Failed)
+        Say("  %s: %d of %d FAILED", KitPartTitle(KitPartRefusal), part->Failed, (int)count);
+    else
+        Say("  %s: %d passed", KitPartTitle(KitPartRefusal), part->Passed);
+}
+
+/* A line for each part of the plan: what the lists planned in it and what
+ * became of it. */
+static void ReportParts(const KitVersionPlan *plan, unsigned parts, const KitTotals *totals)
+{
+    int part, planned = 0;
+    for (part = 0; part < KitPartCount; ++part) {
+        const KitPartCounts *counts = &totals->Parts[part];
+        int ran = counts->Passed + counts->Failed + counts->Skipped;
+        char line[256];
+        if (!(parts & (1u << part)))
+            continue;
+        planned += counts->Planned;
+        if (counts->Planned == 0)
+            _snprintf(line, sizeof line, "Planned: %s: no case in the kit's lists, which have lost them",
+                      KitPartTitle(part));
+        else if (counts->Passed == counts->Planned)
+            _snprintf(line, sizeof line, "Planned: %s: %d case%s, %d passed", KitPartTitle(part), counts->Planned,
+                      Plural(counts->Planned), counts->Passed);
+        else if (ran == 0)
+            _snprintf(line, sizeof line, "Planned: %s: %d case%s, none ran", KitPartTitle(part), counts->Planned,
+                      Plural(counts->Planned));
+        else
+            _snprintf(line, sizeof line, "Planned: %s: %d case%s: %d passed, %d FAILED, %d skipped, %d did not run",
+                      KitPartTitle(part), counts->Planned, Plural(counts->Planned), counts->Passed, counts->Failed,
+                      counts->Skipped, counts->Planned - ran);
+        line[sizeof line - 1] = '\0';
+        Report("%s", line);
+        Say("RUNTESTS: %s", line);
+    }
+    if (planned < plan->LeastCases) {
+        Report("The kit's lists plan %d case%s here, and the plan runs at least %d: they have lost some.", planned,
+               Plural(planned), plan->LeastCases);
+        Say("RUNTESTS: the kit's lists plan %d case%s, fewer than the %d expected: unpack the kit again", planned,
+            Plural(planned), plan->LeastCases);
+    }
+}
+
 static int RunKit(int scratch)
 {
-    static const char *const Verdicts[] = {"PASSED", "FAILED, see above", "NO CASE RAN, see above"};
+    static const char *const Verdicts[] = {"PASSED", "FAILED, see above", "NO CASE RAN, see above",
+                                           "INCOMPLETE, see above"};
+    static const char *const Said[] = {
+        "PASSED. RESULTS.TXT lists the tests and what was left out.", "FAILED. RESULTS.TXT says which tests and why.",
+        "NO CASE RAN. RESULTS.TXT says why.",
+        "INCOMPLETE: a part of the plan could not run on this Windows. RESULTS.TXT says which and why."};
     SECURITY_ATTRIBUTES inherited;
     KitTotals totals;
     const KitVersionPlan *plan;
     char windows[256], counts[256];
+    unsigned parts = 0;
     int code, verdict;
     size_t i;
 
@@ -555,26 +834,31 @@ static int RunKit(int scratch)
         Report("A Windows version the kit does not know: no suite runs.");
         ++totals.Broken;
     } else {
-        if (plan->Note)
+        parts = KitPlannedParts(plan, scratch);
+        if (plan->Note) {
             Report("%s", plan->Note);
+            Say("RUNTESTS: %s", plan->Note);
+        }
         for (i = 0; i < KitGroupCount; ++i)
             RunGroup(plan, &KitGroups[i], scratch, &totals);
+        if (plan->RunsRefusal)
+            RunRefusal(&totals);
     }
     Report("");
     if (RemoveEmptyScratchKey() != 0)
         ++totals.Broken;
+    if (plan)
+        ReportParts(plan, parts, &totals);
     _snprintf(counts, sizeof counts, "Cases: %d run, %d passed, %d failed, %d left out",
               totals.Passed + totals.Failed + totals.Skipped, totals.Passed, totals.Failed, totals.LeftOut);
     counts[sizeof counts - 1] = '\0';
-    verdict = KitVerdict(&totals);
+    verdict = plan ? KitVerdict(plan, parts, &totals) : KitFailed;
     Report("%s%s%s", counts, totals.Skipped ? "; some skipped" : "", totals.NotReached ? "; some never started" : "");
     Report("RESULT: %s", Verdicts[verdict]);
     CloseHandle(Results);
     Results = INVALID_HANDLE_VALUE;
     Say("RUNTESTS: %s", counts);
-    Say("RESULT: %s", verdict == KitPassed ? "PASSED. RESULTS.TXT lists the tests and what was left out."
-                      : verdict == KitFailed ? "FAILED. RESULTS.TXT says which tests and why."
-                                             : "NO CASE RAN. RESULTS.TXT says why.");
+    Say("RESULT: %s", Said[verdict]);
     return verdict;
 }
 

@@ -34,6 +34,7 @@ TEST(SettingsList, HasEveryValueWithItsKindFieldAndDefault)
         ASSERT_NE(nullptr, value) << expected.Name;
         EXPECT_EQ(TypeOf(expected.Kind), value->Type) << expected.Name;
         EXPECT_EQ(expected.LoadPlace != 0, value->ReadBack != 0) << expected.Name;
+        EXPECT_EQ(expected.MainPage, value->MainPage != 0) << expected.Name << " of the Main page";
         if (!value->ReadBack)
             continue;
         size_t offset = ExpectedFieldOffset(expected.LoadPlace);

@@ -8,6 +8,14 @@
 #include "support/box_window.h"
 
 static BoxCatcher *Active;
+static std::mutex WaitMutex;
+static std::function<void(const ScreenBox &box)> WaitForReader;
+
+void WhileAScreenBoxIsUp(const std::function<void(const ScreenBox &box)> &wait)
+{
+    std::lock_guard<std::mutex> lock(WaitMutex);
+    WaitForReader = wait;
+}
 static std::mutex CallsMutex;
 static std::vector<BoxCall> RecordedCalls;
 
@@ -140,6 +148,13 @@ void BoxCatcher::Watch()
                 boxes_.push_back(seen);
             }
             handled.push_back(box);
+            std::function<void(const ScreenBox &box)> wait;
+            {
+                std::lock_guard<std::mutex> lock(WaitMutex);
+                wait = WaitForReader;
+            }
+            if (wait)
+                wait(seen);
             // Sent, so that the next round starts only once the box has
             // taken its OK. Wine drops a send that times out: then the OK
             // is posted, to be taken whenever the box's thread gets to it.

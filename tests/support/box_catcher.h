@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,6 +49,12 @@ private:
     std::vector<ScreenBox> boxes_;
     std::thread watcher_;
 };
+
+// While a box of a watched process is up, before it is dismissed, wait is
+// called on the watching thread with what the box says (as a person takes
+// their time to read it): a test can do meanwhile what another program
+// would. Null: boxes are dismissed at once.
+void WhileAScreenBoxIsUp(const std::function<void(const ScreenBox &box)> &wait);
 
 // The text of a message box window, read from its static text control.
 std::string MessageBoxText(HWND box);

@@ -2,6 +2,7 @@
 // between tests.
 #include "support/program_state.h"
 
+#include "activation/dll_switch.h"
 #include "common/device_catalogue.h"
 #include "common/os_kind.h"
 #include "common/run_state.h"
@@ -25,6 +26,7 @@ const StartValue FoundationStartValues[] = {
     StartValueOf(OsKind, InitialOsKind),
     StartValueOf(AppPaths, InitialAppPaths),
     StartValueOf(DeviceCatalogue, InitialDeviceCatalogue),
+    StartValueOf(DriverInPlace, InitialDriverInPlace),
 };
 StateReset FoundationReset(FoundationStartValues);
 

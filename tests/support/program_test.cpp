@@ -82,11 +82,11 @@ void ProgramTest::TearDown()
 }
 
 // The Windows versions that run the suites of another: the program takes
-// Windows Me for Windows 9x as it does 98, and 2000 for the NT family from
-// 5.0 on as it does XP.
+// Windows 95 and Me for Windows 9x as it does 98, and 2000 for the NT
+// family from 5.0 on as it does XP.
 static const struct {
     const char *Written, *AlsoRun;
-} SiblingVersions[] = {{"win98", "winme"}, {"winxp", "win2k"}};
+} SiblingVersions[] = {{"win98", "winme"}, {"win98", "win95"}, {"winxp", "win2k"}};
 
 const char *ExpectedWindows(const char *version)
 {

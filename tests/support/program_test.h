@@ -46,9 +46,10 @@ private:
 // that ExpectedWindows gives for it.
 void ExpectEmulatedWindows(const char *version);
 // The version a suite written for version expects in this run: the suites
-// written for Windows 98 also run on Windows Me, those for XP also on
-// Windows 2000, and KESTRUNE_TEST_WINDOWS ("winme", "win2k") says that this
-// run is one of those. Any other version, or none, leaves it as written.
+// written for Windows 98 also run on Windows 95 and Me, those for XP also
+// on Windows 2000, and KESTRUNE_TEST_WINDOWS ("win95", "winme", "win2k")
+// says that this run is one of those. Any other version, or none, leaves
+// it as written.
 const char *ExpectedWindows(const char *version);
 
 #define KST_VERSION_FIXTURE(name, base, version)  \

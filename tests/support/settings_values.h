@@ -21,36 +21,37 @@ struct ExpectedValue {
     int LoadPlace;     // place among the values a load reads, from 1; 0: saved for the driver only
     bool Boolean;      // 0 or 1 as a control sets it
     bool RegistryOnly;  // read back, but no control of the program changes it
+    bool MainPage;      // set from the Main page's controls by an apply
 };
 
 // In the order a save writes them.
 inline constexpr ExpectedValue ExpectedValues[] = {
-    {"CurrentDriver", KIND_NUMBER, 2, 2, false, false},
-    {"Primary", KIND_NUMBER, 0, 0, false, false},
-    {"DDGuid", KIND_GUID, 0, 21, false, false},
-    {"DDName", KIND_NAME, 0, 0, false, false},
-    {"D3DGuid", KIND_GUID, 0, 22, false, false},
-    {"D3DName", KIND_NAME, 0, 0, false, false},
-    {"D3DHardware", KIND_NUMBER, 0, 0, false, false},
-    {"Logging", KIND_NUMBER, 0, 4, false, false},
-    {"DebugLevel", KIND_NUMBER, 0, 5, false, false},
-    {"Rendering", KIND_NUMBER, 3, 3, false, false},
-    {"FirstTime", KIND_NUMBER, 1, 1, false, true},
-    {"Multitexture", KIND_NUMBER, 1, 6, true, false},
-    {"WaitForRetrace", KIND_NUMBER, 0, 7, true, false},
-    {"FullscreenBlit", KIND_NUMBER, 1, 8, true, false},
-    {"UseMipmaps", KIND_NUMBER, 1, 9, true, false},
-    {"MessageBoxWarnings", KIND_NUMBER, 1, 10, true, true},
-    {"PersistantDisplay", KIND_NUMBER, 0, 11, true, true},
-    {"PersistantResources", KIND_NUMBER, 0, 12, true, true},
-    {"FastFPU", KIND_NUMBER, 0, 13, true, false},
-    {"HotKeySupport", KIND_NUMBER, 1, 14, true, true},
-    {"MultiThreaded", KIND_NUMBER, 0, 15, true, false},
-    {"AppCustomizations", KIND_NUMBER, 1, 16, true, false},
-    {"SplashScreen", KIND_NUMBER, 1, 17, true, true},
-    {"Adapter", KIND_NUMBER, 0, 18, false, false},
-    {"TnL", KIND_NUMBER, 0, 19, false, false},
-    {"Multisample", KIND_NUMBER, 0, 20, false, false},
+    {"CurrentDriver", KIND_NUMBER, 2, 2, false, false, true},
+    {"Primary", KIND_NUMBER, 0, 0, false, false, false},
+    {"DDGuid", KIND_GUID, 0, 21, false, false, true},
+    {"DDName", KIND_NAME, 0, 0, false, false, false},
+    {"D3DGuid", KIND_GUID, 0, 22, false, false, true},
+    {"D3DName", KIND_NAME, 0, 0, false, false, false},
+    {"D3DHardware", KIND_NUMBER, 0, 0, false, false, false},
+    {"Logging", KIND_NUMBER, 0, 4, false, false, false},
+    {"DebugLevel", KIND_NUMBER, 0, 5, false, false, false},
+    {"Rendering", KIND_NUMBER, 3, 3, false, false, true},
+    {"FirstTime", KIND_NUMBER, 1, 1, false, true, false},
+    {"Multitexture", KIND_NUMBER, 1, 6, true, false, false},
+    {"WaitForRetrace", KIND_NUMBER, 0, 7, true, false, false},
+    {"FullscreenBlit", KIND_NUMBER, 1, 8, true, false, false},
+    {"UseMipmaps", KIND_NUMBER, 1, 9, true, false, false},
+    {"MessageBoxWarnings", KIND_NUMBER, 1, 10, true, true, false},
+    {"PersistantDisplay", KIND_NUMBER, 0, 11, true, true, false},
+    {"PersistantResources", KIND_NUMBER, 0, 12, true, true, false},
+    {"FastFPU", KIND_NUMBER, 0, 13, true, false, false},
+    {"HotKeySupport", KIND_NUMBER, 1, 14, true, true, false},
+    {"MultiThreaded", KIND_NUMBER, 0, 15, true, false, false},
+    {"AppCustomizations", KIND_NUMBER, 1, 16, true, false, false},
+    {"SplashScreen", KIND_NUMBER, 1, 17, true, true, false},
+    {"Adapter", KIND_NUMBER, 0, 18, false, false, true},
+    {"TnL", KIND_NUMBER, 0, 19, false, false, false},
+    {"Multisample", KIND_NUMBER, 0, 20, false, false, false},
 };
 inline constexpr size_t ExpectedValueCount = sizeof ExpectedValues / sizeof ExpectedValues[0];
 

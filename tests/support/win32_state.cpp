@@ -33,6 +33,8 @@ static const StartValue Win32StartValues[] = {
     StartValueOf(InstanceWindow, NoWindow),
     StartValueOf(ResourceModule, NoModule),
     StartValueOf(ShowMessageBox, RealMessageBox),
+    StartValueOf(HeldMessages, InitialHeldMessages),
+    StartValueOf(SavedSettings, DefaultSettings),
     StartValueOf(WriteRegistryValue, PlatformRegistryWrite),
     StartValueOf(FileIo, PlatformFileIo),
     StartValueOf(FileSteps, Kernel32FileSteps),

@@ -376,7 +376,7 @@ TEST_F(DllSwitchWithHelperTest, DestinationHeldByAnotherProcessIsKept)
     ASSERT_TRUE(WriteBytes(product_ + "opengl32.dll", OriginalBytes));
     ExpectHeldDestinationKept(product_);
     ExpectSystemDirUntouched();
-    EXPECT_EQ(std::vector<uint32_t>{}, standIn_.Codes()) << DescribeCodes(standIn_.Codes());
+    EXPECT_EQ(OpenedThen({}), standIn_.Codes()) << DescribeCodes(standIn_.Codes());
 }
 
 TEST_F(DllSwitchWithHelperTest, EverySwitchFirstRemovesLeftovers)
@@ -388,6 +388,8 @@ TEST_F(DllSwitchWithHelperTest, EverySwitchFirstRemovesLeftovers)
 }
 
 // Whatever fails, the redirection is not switched and nothing is left over.
+// The helper is reached before anything is touched (a helper that cannot be
+// reached would end the run there), but asked for nothing.
 TEST_F(DllSwitchWithHelperTest, FailedSwitchSendsNoRedirection)
 {
     EXPECT_EQ(0, ActivateDriver(4)) << "a type above 3";
@@ -407,7 +409,7 @@ TEST_F(DllSwitchWithHelperTest, FailedSwitchSendsNoRedirection)
     EXPECT_EQ(0, ActivateDriver(DRIVER_DX7)) << "no product directory";
     EXPECT_FALSE(PathExists(product_));
     ExpectSystemDirUntouched();
-    EXPECT_EQ(std::vector<uint32_t>{}, standIn_.Codes()) << DescribeCodes(standIn_.Codes());
+    EXPECT_EQ(OpenedThen({}), standIn_.Codes()) << DescribeCodes(standIn_.Codes());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "activation/dll_switch.h"
 #include "activation/file_copy.h"
 #include "activation/file_steps.h"
+#include "activation/helper_client.h"
 #include "activation/leftover_names.h"
 #include "activation/leftovers.h"
 #include "common/os_kind.h"
@@ -118,7 +119,8 @@ TEST_F(FileFaultsOnWin98, AReadOnlyDestinationIsKept)
     ReadOnlyDestinationIsKept();
 }
 
-// On XP the failed switch must not reach the helper either.
+// On XP the failed switch must not ask the helper to switch the
+// redirection either (it reaches the helper before it touches a file).
 class FileFaultsWithHelper : public FileFaultsTest {
 protected:
     void SetUp() override
@@ -129,7 +131,8 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(std::vector<uint32_t>{}, standIn_.Codes()) << DescribeCodes(standIn_.Codes());
+        for (uint32_t code : standIn_.Codes())
+            EXPECT_TRUE(code != HelperRedirectOn && code != HelperRedirectOff) << DescribeCodes(standIn_.Codes());
         FileFaultsTest::TearDown();
     }
 

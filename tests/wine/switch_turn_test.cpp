@@ -9,7 +9,9 @@
 #include <string>
 
 #include "activation/switch_turn.h"
+#include "common/messages.h"
 #include "common/os_kind.h"
+#include "support/box_catcher.h"
 #include "support/program_test.h"
 
 namespace {
@@ -143,8 +145,8 @@ TEST_F(SwitchTurnTest, TheMutexIsInTheGlobalNamespace)
     ExpectTakenAndGivenBack(GlobalName);
 }
 
-// A turn kept past the bound is not had: the run goes on without it, and
-// leaves the holder's turn alone.
+// A turn kept past the bound is not had: the run gives up, and leaves the
+// holder's turn alone.
 TEST_F(SwitchTurnTest, ATurnKeptPastTheBoundIsNotHad)
 {
     SwitchTurnWaitMs = 100;
@@ -181,7 +183,7 @@ TEST_F(SwitchTurnTest, AnAbandonedTurnIsTakenOver)
 }
 
 // The name held by an object of another kind: no turn to be had, and the
-// run goes on as one that waited in vain.
+// run gives up as one that waited in vain.
 TEST_F(SwitchTurnTest, ANameTakenByAnotherObjectGivesNoTurn)
 {
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, GlobalName);
@@ -190,6 +192,31 @@ TEST_F(SwitchTurnTest, ANameTakenByAnotherObjectGivesNoTurn)
     EXPECT_EQ(nullptr, SwitchTurn.Mutex);
     EndSwitchTurn();
     CloseHandle(event);
+}
+
+// A box waits for a person, and other runs must not wait for that person
+// too: while the turn is held, the boxes of ShowMessage are kept, as many
+// as a start can make, and come in their order once the turn is given
+// back; later boxes come at once.
+TEST_F(SwitchTurnTest, BoxesWaitForTheTurnToBeGivenBack)
+{
+    BoxCatcher catcher;
+    ASSERT_EQ(1, TakeSwitchTurn());
+    const char *const texts[] = {"first", "second", "third", "fourth", "fifth"};
+    for (const char *text : texts)
+        ShowMessage(nullptr, text, "the hint", MessageCaption, MB_TASKMODAL | MB_ICONERROR);
+    EXPECT_TRUE(catcher.Calls().empty()) << catcher.Calls()[0].Text << ": shown while the turn is held";
+    EndSwitchTurn();
+    std::vector<BoxCall> calls = catcher.Calls();
+    ASSERT_EQ((size_t)HeldMessageLimit, calls.size()) << "the boxes kept, and no more than were kept";
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(std::string(texts[i]) + "\n\nthe hint", calls[i].Text);
+        EXPECT_EQ(MessageCaption, calls[i].Caption);
+        EXPECT_EQ((UINT)(MB_TASKMODAL | MB_ICONERROR), calls[i].Style);
+        EXPECT_EQ(nullptr, calls[i].Owner);
+    }
+    ShowMessage(nullptr, "later", "", MessageCaption, MB_TASKMODAL | MB_ICONINFORMATION);
+    EXPECT_EQ(calls.size() + 1, catcher.Calls().size()) << "a box after the turn comes at once";
 }
 
 // Who may do what with the mutex: the system and the administrators
