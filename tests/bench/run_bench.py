@@ -52,6 +52,8 @@ TARGETS = {
 }
 BOOTSTRAP_RESAMPLES = 4000
 SIZE_TARGET_BYTES = 128 * 1024
+# The line after which docs/benchmarks.md holds figures measured by hand.
+BY_HAND = '<!-- Measured by hand: scripts/bench keeps what follows. -->'
 BENCH_HOME_BYTES = 1536 * MIB  # the prefix and the files of the steps take about 800 MiB
 
 
@@ -606,8 +608,18 @@ def main():
     image_bytes, resources = image_size()
     text, verdicts = report(times, steps, memory, phases, libraries, image_bytes, resources, arguments.rounds,
                             arguments.memory_rounds, command, cpu_used)
+    # What is measured by hand below the benchmark's own figures (the test
+    # command's times and tree) stays as it was.
+    kept = ''
+    try:
+        with open(arguments.output) as previous:
+            old = previous.read()
+        if BY_HAND in old:
+            kept = '\n' + old[old.index(BY_HAND):]
+    except OSError:
+        pass
     with open(arguments.output, 'w') as file:
-        file.write(text)
+        file.write(text + kept)
     print(text)
     log('Verdicts: ' + '; '.join('%s %s' % (key, result) for key, result in verdicts))
     log('Written to %s' % os.path.relpath(arguments.output, TOP))

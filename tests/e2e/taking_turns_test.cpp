@@ -55,24 +55,34 @@ Digest DigestOf(const std::string &path)
 }
 
 // A file of size bytes: a line naming it, then bytes that differ from
-// file to file.
+// file to file. Only the first 64 KiB of each MiB are written; the rest is
+// a hole, which reads as zeros and takes no disk, so that the four
+// variants of a test take 4 MB instead of 240. Each MiB still begins with
+// bytes of its own and of its file, so a copy that loses, repeats or
+// mixes pieces does not match.
 bool WriteLargeFile(const std::string &path, size_t size, char seed)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    std::string piece(1 << 20, '\0');
-    for (size_t i = 0; i < piece.size(); ++i)
-        piece[i] = (char)(seed + i * 31 + i / 997);
+    const size_t Piece = 1 << 20, Written = 64 << 10;
+    std::string data(Written, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = (char)(seed + i * 31 + i / 997);
     std::string head = "Kestrune test variant " + path + "\n";
-    piece.replace(0, head.size(), head);
+    data.replace(0, head.size(), head);
     bool written = true;
-    for (size_t left = size; written && left > 0;) {
-        DWORD chunk = (DWORD)(left < piece.size() ? left : piece.size()), put = 0;
-        written = WriteFile(file, piece.data(), chunk, &put, nullptr) && put == chunk;
-        left -= chunk;
-        piece[head.size()] ^= 1;  // no two pieces alike
+    for (size_t offset = 0; written && offset < size; offset += Piece) {
+        DWORD chunk = (DWORD)(size - offset < Written ? size - offset : Written), put = 0;
+        written = SetFilePointer(file, (LONG)offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+                  WriteFile(file, data.data(), chunk, &put, nullptr) && put == chunk;
+        data[head.size()] ^= 1;  // no two pieces alike
     }
+    written = written && SetFilePointer(file, (LONG)size, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+              SetEndOfFile(file);
+    DWORD error = GetLastError();
+    if (!written && (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL))
+        SayDiskIsFull(path);
     CloseHandle(file);
     return written;
 }

@@ -102,3 +102,11 @@ set(KST_NATIVE_BUILD "${CMAKE_BINARY_DIR}-native" CACHE PATH "The native build w
 file(WRITE ${CMAKE_BINARY_DIR}/tests/native_tests.cmake
   "if(EXISTS \"${KST_NATIVE_BUILD}/CTestTestfile.cmake\")\n  subdirs(\"${KST_NATIVE_BUILD}\")\nendif()\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/tests/native_tests.cmake)
+
+# The slots' prefixes over the template: what a test writes in place never
+# reaches the template, the slot's check still finds it, a listing leaves
+# nothing running, and a test on a full disk says so.
+add_test(NAME harness.overlay COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/harness/overlay_test.py
+  ${KST_WINE_SLOT})
+set_tests_properties(harness.overlay PROPERTIES RESOURCE_GROUPS wine:1 FIXTURES_REQUIRED wine-slots
+  LABELS wine TIMEOUT 120 COST 5)

@@ -1,6 +1,7 @@
 // Whole-file reads and writes for tests.
 #include "support/file_bytes.h"
 
+#include <errno.h>
 #include <stdio.h>
 
 bool WriteBytes(const std::string &path, const std::string &bytes)
@@ -9,7 +10,20 @@ bool WriteBytes(const std::string &path, const std::string &bytes)
     if (!file)
         return false;
     bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && ok;
+    int error = ok ? 0 : errno;
+    if (fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (error == ENOSPC)
+        SayDiskIsFull(path);
+    return ok;
+}
+
+void SayDiskIsFull(const std::string &path)
+{
+    fprintf(stderr, "the disk is full: writing %s failed for want of space\n", path.c_str());
+    fflush(stderr);
 }
 
 std::string ReadBytes(const std::string &path)
