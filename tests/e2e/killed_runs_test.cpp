@@ -8,9 +8,10 @@
 //
 // Each run is made once without a kill, which logs its calls; then, from
 // the same machine each time, it is killed at the calls where a kill leaves
-// the most: in the middle of the copy of the new DLL, between the two
-// renames of the Windows 9x replace, between two values of the machine's key
-// in the first save, and at the end of the last turn. After each kill the
+// the most: in the middle of the copy of the new DLL, as the new DLL is
+// moved in (on Windows 9x between the two renames of the replace), between
+// two values of the machine's key in the first save, and at the end of the
+// last turn. After each kill the
 // DLL in place is a whole file (the old one or the new; on Windows 9x the
 // old one may be left moved aside, for the next run to put back), and no box
 // was shown while the run held its turn. A test of its own holds a handle on
@@ -96,7 +97,7 @@ std::vector<KillPoint> KillPoints(const std::vector<std::string> &calls)
 {
     std::vector<KillPoint> points;
     std::vector<int> copy, save;
-    int renames = 0, lastRelease = 0;
+    int moveIn = 0, lastRelease = 0;
     const std::string machineValue = std::string("RegSetValueExA HKLM\\") + SettingsKey + " ";
     for (size_t i = 0; i < calls.size(); ++i) {
         const std::string &call = calls[i];
@@ -106,17 +107,18 @@ std::vector<KillPoint> KillPoints(const std::vector<std::string> &calls)
         // The first save of the machine's key: its values one after another.
         if (Begins(call, machineValue) && (save.empty() || save.back() == number - 1))
             save.push_back(number);
-        // The old DLL moved aside, then the new one moved in.
-        if (!renames && i > 0 && Begins(call, "MoveFileA ") && Ends(call, "\\opengl32.dll") &&
-            Begins(calls[i - 1], "MoveFileA ") && calls[i - 1].find("\\opengl32.dll to ") != std::string::npos)
-            renames = number;
+        // The new DLL moved in: on Windows 9x the second rename, after the
+        // old one was moved aside.
+        if (!moveIn && (Begins(call, "MoveFileA ") || Begins(call, "MoveFileExA ")) &&
+            call.find("\\~kst") != std::string::npos && Ends(call, "\\opengl32.dll"))
+            moveIn = number;
         if (Begins(call, "ReleaseMutex "))
             lastRelease = number;
     }
     if (!copy.empty())
         points.push_back({"in the middle of the copy of the new DLL", copy[copy.size() / 2]});
-    if (renames)
-        points.push_back({"between the two renames of the replace", renames});
+    if (moveIn)
+        points.push_back({"as the new DLL is moved in", moveIn});
     if (save.size() > 1)
         points.push_back({"between two values of the machine's key", save[save.size() / 2]});
     if (lastRelease)
