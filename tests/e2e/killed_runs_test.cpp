@@ -11,16 +11,16 @@
 // the most: in the middle of the copy of the new DLL, as the new DLL is
 // moved in (on Windows 9x between the two renames of the replace), between
 // two values of the machine's key in the first save, and at the end of the
-// last turn. After each kill the
-// DLL in place is a whole file (the old one or the new; on Windows 9x the
-// old one may be left moved aside, for the next run to put back), and no box
-// was shown while the run held its turn. A test of its own holds a handle on
-// the turn's mutex throughout, as a waiting run would, so that a run killed
-// in its turn leaves the mutex abandoned: the next run, of the program
-// itself without a kill, takes it over at once and gives it back, and leaves
-// the machine in agreement: the saved "CurrentDriver" names the DLL in
-// place, with the redirection to match on XP, the user's copy the same, and
-// nothing of the program's is left beside the DLL.
+// last turn. After each kill the DLL in place is a whole file (the old one
+// or the new; on Windows 9x the old one may be left moved aside, for the
+// next run to put back), and no box was shown while the run held its turn.
+// The test holds a handle on the turn's mutex throughout, as a waiting run
+// would, so that a run killed in its turn leaves the mutex abandoned: the
+// next run, of the program itself without a kill, takes it over at once and
+// gives it back, and leaves the machine in agreement: the saved
+// "CurrentDriver" names the DLL in place, with the redirection to match on
+// XP, the user's copy the same, and nothing of the program's is left beside
+// the DLL.
 #include "e2e/bad_input_support.h"
 
 #include <prsht.h>
@@ -176,8 +176,8 @@ protected:
     void TearDown() override
     {
         WhileAScreenBoxIsUp(nullptr);
-        // Not the machine's that the e2e fixture cleans: a killed run's files
-        // beside the Windows 9x DLL.
+        // What a killed run left beside the Windows 9x DLL, which the
+        // end-to-end fixture does not clean.
         for (const std::string &name : TempFilesIn(SystemDirectory()))
             DeleteFileA((SystemDirectory() + name).c_str());
         DeleteFileA(log_.c_str());
@@ -212,8 +212,7 @@ protected:
     }
 
     // A run of the scenario by the hooked copy, its calls logged, killed at
-    // call killAt (0: not killed). Each box is noted with whether the run
-    // held its turn then.
+    // call killAt (0: not killed).
     ChildRun RunTheScenario(int killAt)
     {
         static const std::string hooked = TestProgramDir() + "kill_hook\\Kestrune.exe";
@@ -247,6 +246,8 @@ protected:
         PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     }
 
+    // A run whose boxes are each noted, while still up, if the run then
+    // held its turn: the test could not have the mutex at once.
     ChildRun WatchedRun(const KestruneRun &run)
     {
         boxesInTurn_.clear();
