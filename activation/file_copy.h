@@ -25,18 +25,3 @@ int FilesMatch(const char *pathA, const char *pathB);
 // (PlatformLastError), or 0 for one that the platform gives no code for
 // (no memory).
 int CopyFileContents(const char *source, const char *destination, unsigned long *error = nullptr);
-
-// For tests: every file the two open for reading, every read, write and
-// close, and every buffer they allocate goes through FileIo, where tests
-// put files that cannot be opened, short reads, failed writes and closes,
-// and no memory, which a real file system does not produce on demand.
-struct FileIoCalls {
-    PlatformFile (*Open)(const char *path);                              // for reading; null when it cannot be
-    size_t (*Read)(PlatformFile file, void *buffer, size_t size);        // bytes read
-    size_t (*Write)(PlatformFile file, const void *buffer, size_t size); // bytes written
-    int (*Close)(PlatformFile file);                                     // 1 when nothing was lost
-    void *(*Allocate)(size_t size);                                      // null when out of memory
-    void (*Free)(void *block);
-};
-extern const FileIoCalls PlatformFileIo;
-extern FileIoCalls FileIo;  // PlatformFileIo unless a test replaced it

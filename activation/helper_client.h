@@ -55,15 +55,4 @@ enum : DWORD {
     HelperRedirectOn = 0x2320E8,
     HelperRedirectOff = 0x2320EC,
 };
-
-// For tests: the KERNEL32 calls that reach the device. Tests put fakes here
-// to see the strings behind the addresses, which a driver in another
-// process cannot.
-struct HelperDeviceCalls {
-    HANDLE(WINAPI *CreateFile)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
-    BOOL(WINAPI *DeviceIoControl)(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
-    BOOL(WINAPI *CloseHandle)(HANDLE);
-};
-extern const HelperDeviceCalls Kernel32HelperDevice;
-extern HelperDeviceCalls HelperDevice;  // Kernel32HelperDevice unless a test replaced it
 #endif

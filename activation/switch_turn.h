@@ -22,7 +22,7 @@ struct SwitchTurnRecord {
 inline constexpr SwitchTurnRecord InitialSwitchTurn = {nullptr, 0};
 extern SwitchTurnRecord SwitchTurn;
 
-// Waits for this run's turn, at most SwitchTurnWaitMs. 1 when it is held,
+// Waits for this run's turn, at most SwitchTurnBoundMs. 1 when it is held,
 // also when a run killed while it held the turn left it (that run's files
 // are then cleaned up by the switch as any leftovers are); 0 when the turn
 // could not be had in time or at all: the run then changes nothing, and
@@ -44,7 +44,3 @@ const char *SwitchTurnName();
 // or WAIT_ABANDONED, with which the mutex of a run that ended without
 // giving it back passes to the waiter.
 int SwitchTurnTaken(DWORD waitResult);
-
-// For tests: the wait's bound, SwitchTurnBoundMs unless a test shortened
-// it to see a run give up.
-extern DWORD SwitchTurnWaitMs;

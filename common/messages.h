@@ -7,11 +7,6 @@
 extern const char MessageCaption[];  // "Kestrune Configuration"
 extern const char FatalCaption[];    // "Fatal Error!"
 
-// Every box of the program goes through this pointer. It is MessageBoxA;
-// tests wrap it to see the exact style flags of each box.
-typedef int(WINAPI *MessageBoxFunction)(HWND, LPCSTR, LPCSTR, UINT);
-extern MessageBoxFunction ShowMessageBox;
-
 enum { MessageTextSize = 1024 };
 
 // Writes message, a blank line and hint into text (MessageTextSize bytes);
