@@ -126,7 +126,6 @@ void FaultedRuns::SetUp()
         CreateDirectoryA((windows_ + dir).c_str(), nullptr);
     ASSERT_TRUE(MakeScratchInstall(scratch));
     install_ = scratch + "install\\";
-    UseWindowsDirectory(windows_);
     // Kept loaded between runs, which each load and free them as the
     // program does: loading them anew each time costs a run more than its
     // own work does.
@@ -148,7 +147,6 @@ void FaultedRuns::TearDown()
         if (library)
             FreeLibrary(library);
     }
-    UseWindowsDirectory("");
     WhileABoxIsShown(nullptr);
     ProgramTest::TearDown();
 }
@@ -157,13 +155,15 @@ FaultedRun FaultedRuns::Run(const std::string &arguments, const FaultPlan &plan,
                             const std::function<void(HANDLE thread)> &whileRunning)
 {
     ResetProgramState();
-    SwitchTurnWaitMs = turnWaitMs_;
     static const std::string d3d8 = TestProgramDir() + "fake_d3d8.dll", d3d9 = TestProgramDir() + "fake_d3d9.dll";
     D3D8LibraryName = d3d8.c_str();
     D3D9LibraryName = d3d9.c_str();
     SetEnvironmentVariableA("KST_FAKE_D3D_LOG", nullptr);
     WriteString(HKEY_LOCAL_MACHINE, SettingsKeyPath, "InstallLocation", install_);
-    return RunFaulted(arguments, plan, whileRunning);
+    CountingSettings settings;
+    settings.WindowsDirectory = windows_;
+    settings.WaitBoundMs = turnWaitMs_;
+    return RunFaulted(arguments, plan, settings, whileRunning);
 }
 
 HWND FaultedRuns::WaitForSheet(HANDLE thread)

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "activation/switch_turn.h"
 #include "faults/fault_control.h"
 #include "support/helper_standin.h"
 #include "support/program_test.h"
@@ -104,9 +103,9 @@ protected:
 
     std::string windows_, install_, destination_;
     bool nt_ = false;
-    // How long each run waits for its turn; a test shortens it to see a
-    // run that waits in vain.
-    DWORD turnWaitMs_ = SwitchTurnBoundMs;
+    // How long a run's wait may last at the most; a test shortens it to
+    // see a run that waits in vain for its turn.
+    DWORD turnWaitMs_ = INFINITE;
     std::unique_ptr<HelperStandIn> helper_;
 
 private:

@@ -207,6 +207,9 @@ TEST_F(FileCopyTest, CopyFailsWithoutSourceOrDestinationDirectory)
 
 // The platform's codes for what the tests make fail, natively and under Wine.
 #ifdef _WIN32
+}  // namespace
+#include <windows.h>
+namespace {
 const unsigned long FileNotFound = ERROR_FILE_NOT_FOUND, PathNotFound = ERROR_PATH_NOT_FOUND,
                     DiskFull = ERROR_DISK_FULL;
 void SetPlatformError(unsigned long code)
