@@ -134,6 +134,7 @@ void FaultedRuns::SetUp()
         libraries_.push_back(LoadLibraryA(library.c_str()));
     nt_ = (GetVersion() & 0x80000000u) == 0;
     destination_ = windows_ + (nt_ ? "\\kestrune\\" : "\\system\\");
+    originalDll_ = DllExists() ? Dll() : "";
     if (nt_) {
         helper_.reset(new HelperStandIn);
         ASSERT_TRUE(helper_->Available()) << "the slot runs no stand-in for the helper driver";
@@ -188,9 +189,9 @@ FaultedRun FaultedRuns::RunWithWindow(const std::string &arguments, const FaultP
     });
 }
 
-FaultedRun FaultedRuns::RunAndCancel()
+FaultedRun FaultedRuns::RunAndCancel(const FaultPlan &plan)
 {
-    return RunWithWindow("", FaultPlan(), [](RunWindow &window) { window.Press(PSBTN_CANCEL); });
+    return RunWithWindow("", plan, [](RunWindow &window) { window.Press(PSBTN_CANCEL); });
 }
 
 FaultedRun FaultedRuns::RunOkOnMain(int driverEntry, FaultPlan plan)
@@ -314,6 +315,10 @@ void FaultedRuns::ExpectAgreement(const std::string &when, bool saved, bool left
         EXPECT_EQ(driver != DRIVER_DISABLED ? 1u : 0u, Redirection()) << when << ": the redirection for choice " << driver;
         if (driver != DRIVER_DISABLED)
             EXPECT_EQ(VariantBytes(driver), Dll()) << when;
+    } else if (driver == DRIVER_DISABLED && !DllExists()) {
+        // The product off and the machine's own DLL in place: this machine
+        // had none before the product was first put in place.
+        EXPECT_TRUE(originalDll_.empty()) << when << ": no opengl32.dll with the product off";
     } else {
         EXPECT_EQ(VariantBytes(driver), Dll()) << when;
     }

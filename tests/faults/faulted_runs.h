@@ -69,7 +69,7 @@ protected:
     FaultedRun RunWithWindow(const std::string &arguments, const FaultPlan &plan,
                              const std::function<void(RunWindow &window)> &script);
     // An interactive start whose window is cancelled as soon as it opens.
-    FaultedRun RunAndCancel();
+    FaultedRun RunAndCancel(const FaultPlan &plan = FaultPlan());
     // An interactive run whose Main page chooses the driver list's entry
     // and whose OK is pressed, with plan counted from the OK.
     FaultedRun RunOkOnMain(int driverEntry, FaultPlan plan);
@@ -102,6 +102,7 @@ protected:
     static int CallNumber(const std::vector<std::string> &calls, const std::string &prefix, int nth = 1);
 
     std::string windows_, install_, destination_;
+    std::string originalDll_;  // the DLL in place before any run: the machine's own (none here)
     bool nt_ = false;
     // How long a run's wait may last at the most; a test shortens it to
     // see a run that waits in vain for its turn.
