@@ -1,6 +1,7 @@
 // Message boxes. ShowMessage, FatalError and ReportSystemError stay silent
 // while RunFlags.QuietMessages is set; the few boxes that must appear even
-// in silent runs call ShowMessageBox directly.
+// in silent runs call the platform's MessageBoxA directly (through the
+// table of common/platform.h).
 #pragma once
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-// The fault build's machine in the test program: its directories, its
+// The machine of the runs made in the test program: its directories, its
 // registry keys and its helper, taken down and put back between runs.
 #include "faults/faulted_runs.h"
 

@@ -1,5 +1,4 @@
-// The machine that the fault build's runs work on, inside the test
-// program: the isolated registry, a Windows directory of its own with its
+// The machine that the runs made inside the test program work on: the isolated registry, a Windows directory of its own with its
 // system and product directories, an installation registered under
 // "InstallLocation", the stand-in helper driver on 2000/XP, and the fake
 // Direct3D run-times in place of the system's. What one run leaves can be
