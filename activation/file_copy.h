@@ -7,11 +7,9 @@
 
 // Files are streamed through buffers of this size, never read whole. It is
 // a whole number of pages and disk sectors, so that every read and write
-// starts on their boundaries: with an odd size (32767 bytes) each piece
-// straddled pages, and copying a file cost some 3% more per MiB under Wine
-// than the platform's CopyFileA, which moves 64 KiB at a time. Pieces of
-// 128 KiB and more were slower again, most likely because the buffer then
-// no longer stays in the processor's cache between the read that fills it
+// starts on their boundaries (an odd size makes each piece straddle pages),
+// and no larger than the platform's own CopyFileA moves at a time, so that
+// the buffer stays in the processor's cache between the read that fills it
 // and the write that empties it.
 enum { CopyBufferSize = 65536 };
 

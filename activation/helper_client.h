@@ -31,8 +31,8 @@ int RequestRedirection(int on);
 const char *RedirectionRefusedMessage(int on);
 
 // Closes the helper's device at the end of a run, if it was opened; no
-// request follows. The process's end would close it too, but later: under
-// Wine a device left open then costs a short "-filter" run a few percent.
+// request follows. The process's end would close it too, but later, and a
+// short "-filter" run would pay for the wait.
 void CloseHelper();
 
 #ifdef _WIN32

@@ -10,9 +10,8 @@
 #include <windows.h>
 
 // How long a run waits for its turn before it gives up and changes
-// nothing. Longer than a switch of the largest variant takes, with room for
-// a queue of several runs ahead of this one: eight runs switching a 60 MB
-// variant each take a few seconds.
+// nothing: far longer than a switch of the largest variant takes, with room
+// for a queue of several runs ahead of this one.
 enum { SwitchTurnBoundMs = 60000 };
 
 struct SwitchTurnRecord {
