@@ -23,7 +23,7 @@ int RequestRedirection(int on);
 
 // The helper client's fatal report: a box (not task-modal, shown even in
 // silent runs), then the end of the process with exit code 1. A run's turn
-// ends before the box, so that other runs do not wait for the user.
+// ends before the box, as before every box (common/messages.h).
 [[noreturn]] void HelperFatal(const char *message);
 
 // The helper's words for a redirection request it refused, as its other
