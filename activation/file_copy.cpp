@@ -2,14 +2,10 @@
 // pieces, through the platform's file calls, so that it also runs natively.
 #include "activation/file_copy.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include "activation/file_steps.h"
 #include "common/run_state.h"
-
-const FileIoCalls PlatformFileIo = {PlatformOpenToRead, PlatformRead, PlatformWrite, PlatformCloseFile, malloc, free};
-FileIoCalls FileIo = PlatformFileIo;
 
 // Whole pages, and so whole sectors, of 512 bytes and of 4 KiB alike.
 static_assert(CopyBufferSize % 4096 == 0, "every piece but the last ends on a page and sector boundary");
@@ -26,7 +22,7 @@ static size_t NextPiece(long remaining)
 
 static int ReadExactly(PlatformFile file, void *buffer, size_t size)
 {
-    return FileIo.Read(file, buffer, size) == size;
+    return PlatformRead(file, buffer, size) == size;
 }
 
 // Both files read side by side, piece by piece, into the two halves of one
@@ -48,22 +44,22 @@ static int SameBytes(PlatformFile a, PlatformFile b, char *buffers, long size)
 
 int FilesMatch(const char *pathA, const char *pathB)
 {
-    PlatformFile a = FileIo.Open(pathA);
+    PlatformFile a = PlatformOpenToRead(pathA);
     if (a == nullptr)
         return 0;
-    PlatformFile b = FileIo.Open(pathB);
+    PlatformFile b = PlatformOpenToRead(pathB);
     if (b == nullptr) {
-        FileIo.Close(a);
+        PlatformCloseFile(a);
         return 0;
     }
     int result = 0;
-    char *buffers = (char *)FileIo.Allocate(2 * CopyBufferSize);
+    char *buffers = (char *)PlatformAllocate(2 * CopyBufferSize);
     long sizeA = 0, sizeB = 0;
     if (buffers != nullptr && PlatformFileSize(a, &sizeA) && PlatformFileSize(b, &sizeB) && sizeA == sizeB)
         result = SameBytes(a, b, buffers, sizeA);
-    FileIo.Free(buffers);
-    FileIo.Close(b);
-    FileIo.Close(a);
+    PlatformFree(buffers);
+    PlatformCloseFile(b);
+    PlatformCloseFile(a);
     return result;
 }
 
@@ -71,7 +67,7 @@ static int CopyPieces(PlatformFile in, PlatformFile out, char *buffer, long size
 {
     for (long remaining = size; remaining > 0;) {
         size_t piece = NextPiece(remaining);
-        if (!ReadExactly(in, buffer, piece) || FileIo.Write(out, buffer, piece) != piece)
+        if (!ReadExactly(in, buffer, piece) || PlatformWrite(out, buffer, piece) != piece)
             return 0;
         remaining -= (long)piece;
     }
@@ -95,14 +91,14 @@ static int Failed(unsigned long *cause)
 static int CopyIntoTemp(PlatformFile in, PlatformFile out, unsigned long *cause)
 {
     int result = 0;
-    char *buffer = (char *)FileIo.Allocate(CopyBufferSize);
+    char *buffer = (char *)PlatformAllocate(CopyBufferSize);
     long size = 0;
     if (buffer != nullptr)
         result = (PlatformFileSize(in, &size) && CopyPieces(in, out, buffer, size) && PlatformFlushFile(out)) ||
                  Failed(cause);
-    FileIo.Free(buffer);
+    PlatformFree(buffer);
     // A close that fails may have lost the last bytes.
-    if (!FileIo.Close(out))
+    if (!PlatformCloseFile(out))
         result = Failed(cause);
     return result;
 }
@@ -112,7 +108,7 @@ int CopyFileContents(const char *source, const char *destination, unsigned long 
     unsigned long ignored;
     unsigned long *cause = error ? error : &ignored;
     *cause = 0;
-    PlatformFile in = FileIo.Open(source);
+    PlatformFile in = PlatformOpenToRead(source);
     if (in == nullptr)
         return Failed(cause);
     // An existing destination that cannot be opened for writing (an
@@ -131,6 +127,6 @@ int CopyFileContents(const char *source, const char *destination, unsigned long 
                 PlatformRemoveFile(temp);
         }
     }
-    FileIo.Close(in);
+    PlatformCloseFile(in);
     return result;
 }

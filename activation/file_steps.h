@@ -44,6 +44,11 @@ size_t PlatformWrite(PlatformFile file, const void *buffer, size_t size);
 // a later rename cannot leave the new name on a file without its data.
 int PlatformFlushFile(PlatformFile file);
 
+// A buffer for comparing and copying, freed with PlatformFree; null when
+// there is no memory for it.
+void *PlatformAllocate(size_t size);
+void PlatformFree(void *block);
+
 // 1 when the file was closed with nothing lost.
 int PlatformCloseFile(PlatformFile file);
 
@@ -74,27 +79,4 @@ int PlatformListFiles(const char *directory, const char *pattern, int (*visit)(c
 
 #ifdef __cplusplus
 }
-#endif
-
-#ifdef _WIN32
-#include <windows.h>
-
-// For tests: the KERNEL32 calls that the Win32 file steps make to move,
-// copy, delete and flush files, and the clock that picks the first name
-// tried beside the DLL. Tests put fakes here that fail one chosen call of
-// a replace, record the order of the calls and the flags passed, or choose
-// the first name, which the file system alone cannot show.
-struct FileStepCalls {
-    BOOL(WINAPI *MoveFileA)(LPCSTR, LPCSTR);
-    // Looked up at run time, so that the program imports nothing that a
-    // Windows 95 KERNEL32 may lack; fails with ERROR_CALL_NOT_IMPLEMENTED
-    // where there is none.
-    BOOL(WINAPI *MoveFileExA)(LPCSTR, LPCSTR, DWORD);
-    BOOL(WINAPI *CopyFileA)(LPCSTR, LPCSTR, BOOL);
-    BOOL(WINAPI *DeleteFileA)(LPCSTR);
-    BOOL(WINAPI *FlushFileBuffers)(HANDLE);
-    DWORD(WINAPI *GetTickCount)(void);
-};
-extern const FileStepCalls Kernel32FileSteps;
-extern FileStepCalls FileSteps;  // Kernel32FileSteps unless a test replaced it
 #endif

@@ -7,29 +7,13 @@
 #include "activation/file_steps.h"
 #include "activation/leftover_names.h"
 #include "common/os_kind.h"
+#include "common/platform.h"
 #include "common/run_state.h"
 #include "common/text_utils.h"
 
-typedef BOOL(WINAPI *MoveFileExFunction)(LPCSTR, LPCSTR, DWORD);
-
-static BOOL WINAPI MoveFileExAtRunTime(LPCSTR from, LPCSTR to, DWORD flags)
-{
-    MoveFileExFunction moveFileEx =
-        (MoveFileExFunction)(void *)GetProcAddress(GetModuleHandleA("KERNEL32.DLL"), "MoveFileExA");
-    if (moveFileEx == nullptr) {
-        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-        return FALSE;
-    }
-    return moveFileEx(from, to, flags);
-}
-
-const FileStepCalls Kernel32FileSteps = {MoveFileA, MoveFileExAtRunTime, CopyFileA, DeleteFileA, FlushFileBuffers,
-                                         GetTickCount};
-FileStepCalls FileSteps = Kernel32FileSteps;
-
 int PlatformFileExists(const char *path)
 {
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = Platform.GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -59,7 +43,7 @@ static int TakeNameBeside(const char *path, LeftoverKind kind,
     if (size == 0 || directory + LeftoverNameLength >= size)
         return 0;
     // Runs of other processes, and runs moments apart, start elsewhere.
-    unsigned start = (unsigned)(FileSteps.GetTickCount() ^ GetCurrentProcessId());
+    unsigned start = (unsigned)(Platform.GetTickCount() ^ GetCurrentProcessId());
     for (unsigned i = 0; i < LeftoverNumbers; ++i) {
         memcpy(out, path, directory);
         FormatLeftoverName(out + directory, size - directory, kind, start + i);
@@ -90,16 +74,16 @@ static const DWORD ShareWithAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
 PlatformFile PlatformOpenToRead(const char *path)
 {
     return FromHandle(
-        CreateFileA(path, GENERIC_READ, ShareWithAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        Platform.CreateFileA(path, GENERIC_READ, ShareWithAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 int PlatformCanWrite(const char *path)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, ShareWithAll, nullptr, OPEN_EXISTING,
+    HANDLE file = Platform.CreateFileA(path, GENERIC_READ | GENERIC_WRITE, ShareWithAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    CloseHandle(file);
+    Platform.CloseHandle(file);
     return 1;
 }
 
@@ -108,7 +92,7 @@ int PlatformCanWrite(const char *path)
 static int CreateNew(const char *name, const char *path, void *context)
 {
     HANDLE *file = static_cast<HANDLE *>(context);
-    *file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    *file = Platform.CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     return *file != INVALID_HANDLE_VALUE;
 }
 
@@ -122,7 +106,7 @@ PlatformFile PlatformCreateTempBeside(const char *path, char *tempPath, size_t s
 int PlatformFileSize(PlatformFile file, long *size)
 {
     DWORD high = 0;
-    DWORD low = GetFileSize(ToHandle(file), &high);
+    DWORD low = Platform.GetFileSize(ToHandle(file), &high);
     // A failure answers INVALID_FILE_SIZE, which is above 2 GiB as well.
     if (high != 0 || low > 0x7FFFFFFFu)
         return 0;
@@ -133,7 +117,7 @@ int PlatformFileSize(PlatformFile file, long *size)
 size_t PlatformRead(PlatformFile file, void *buffer, size_t size)
 {
     DWORD got = 0;
-    if (!ReadFile(ToHandle(file), buffer, (DWORD)size, &got, nullptr))
+    if (!Platform.ReadFile(ToHandle(file), buffer, (DWORD)size, &got, nullptr))
         return 0;
     // A file that ended before its size (it shrank meanwhile) is told so,
     // not by whatever code an earlier call left.
@@ -151,7 +135,7 @@ size_t PlatformWrite(PlatformFile file, const void *buffer, size_t size)
     size_t written = 0;
     while (written < size) {
         DWORD put = 0;
-        if (!WriteFile(ToHandle(file), static_cast<const char *>(buffer) + written, (DWORD)(size - written), &put,
+        if (!Platform.WriteFile(ToHandle(file), static_cast<const char *>(buffer) + written, (DWORD)(size - written), &put,
                        nullptr) ||
             put == 0)
             break;
@@ -162,17 +146,27 @@ size_t PlatformWrite(PlatformFile file, const void *buffer, size_t size)
 
 int PlatformFlushFile(PlatformFile file)
 {
-    return FileSteps.FlushFileBuffers(ToHandle(file)) != 0;
+    return Platform.FlushFileBuffers(ToHandle(file)) != 0;
+}
+
+void *PlatformAllocate(size_t size)
+{
+    return Platform.malloc(size);
+}
+
+void PlatformFree(void *block)
+{
+    Platform.free(block);
 }
 
 int PlatformCloseFile(PlatformFile file)
 {
-    return CloseHandle(ToHandle(file)) != 0;
+    return Platform.CloseHandle(ToHandle(file)) != 0;
 }
 
 static int MoveAside(const char *name, const char *path, void *context)
 {
-    return FileSteps.MoveFileA(path, name) != 0;
+    return Platform.MoveFileA(path, name) != 0;
 }
 
 // Windows 9x has MoveFileExA only as a stub that fails, and its MoveFileA
@@ -183,21 +177,21 @@ static int MoveAside(const char *name, const char *path, void *context)
 // even that fails the moved-aside file is what the next switch puts back.
 static int ReplaceOnWindows9x(const char *destination, const char *replacement)
 {
-    if (GetFileAttributesA(destination) == INVALID_FILE_ATTRIBUTES)
-        return FileSteps.MoveFileA(replacement, destination) != 0;
+    if (Platform.GetFileAttributesA(destination) == INVALID_FILE_ATTRIBUTES)
+        return Platform.MoveFileA(replacement, destination) != 0;
     char aside[PathSize];
     if (!TakeNameBeside(destination, LEFTOVER_OLD, MoveAside, nullptr, aside, sizeof aside))
         return 0;
-    if (FileSteps.MoveFileA(replacement, destination)) {
+    if (Platform.MoveFileA(replacement, destination)) {
         // An old DLL that cannot be deleted now is left for the next switch.
-        FileSteps.DeleteFileA(aside);
+        Platform.DeleteFileA(aside);
         return 1;
     }
     // The cause is the move's that failed, whatever putting the old file
     // back leaves.
     DWORD cause = GetLastError();
-    if (!FileSteps.MoveFileA(aside, destination) && FileSteps.CopyFileA(aside, destination, TRUE))
-        FileSteps.DeleteFileA(aside);
+    if (!Platform.MoveFileA(aside, destination) && Platform.CopyFileA(aside, destination, TRUE))
+        Platform.DeleteFileA(aside);
     SetLastError(cause);
     return 0;
 }
@@ -209,7 +203,7 @@ int PlatformReplaceFile(const char *destination, const char *replacement)
     // it aside like any other file (and then cannot delete it), and a
     // process that the file system lets write anything (Wine run as root)
     // would replace it on either family.
-    DWORD attributes = GetFileAttributesA(destination);
+    DWORD attributes = Platform.GetFileAttributesA(destination);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         SetLastError(ERROR_ACCESS_DENIED);  // what NT's MoveFileExA answers for it
         return 0;
@@ -217,7 +211,7 @@ int PlatformReplaceFile(const char *destination, const char *replacement)
     if (IsNTFamily()) {
         // Written through, so that the new name is on the disk once the
         // call returns, after the data that was flushed before it.
-        if (FileSteps.MoveFileExA(replacement, destination, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (Platform.MoveFileExA(replacement, destination, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 1;
         if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
             return 0;
@@ -227,12 +221,12 @@ int PlatformReplaceFile(const char *destination, const char *replacement)
 
 int PlatformMoveFile(const char *path, const char *destination)
 {
-    return FileSteps.MoveFileA(path, destination) != 0;
+    return Platform.MoveFileA(path, destination) != 0;
 }
 
 int PlatformRemoveFile(const char *path)
 {
-    return FileSteps.DeleteFileA(path) != 0 || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
+    return Platform.DeleteFileA(path) != 0 || Platform.GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
 }
 
 unsigned long PlatformLastError(void)
@@ -247,7 +241,7 @@ int PlatformListFiles(const char *directory, const char *pattern, int (*visit)(c
     if (!JoinPath(search, sizeof search, directory, pattern))
         return 0;
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(search, &found);
+    HANDLE find = Platform.FindFirstFileA(search, &found);
     if (find == INVALID_HANDLE_VALUE) {
         // Nothing matching is a directory listed (NT and Windows 9x say so
         // with different codes).
@@ -257,7 +251,7 @@ int PlatformListFiles(const char *directory, const char *pattern, int (*visit)(c
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !visit(found.cFileName, context))
             break;
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    } while (Platform.FindNextFileA(find, &found));
+    Platform.FindClose(find);
     return 1;
 }

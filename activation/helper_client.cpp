@@ -2,20 +2,17 @@
 // directories, and switching the redirection on or off.
 #include "activation/helper_client.h"
 
-#include <direct.h>
 #include <stdlib.h>
 
 #include "activation/switch_turn.h"
 #include "common/messages.h"
 #include "common/os_kind.h"
+#include "common/platform.h"
 
 HelperClientRecord HelperClient = InitialHelperClient;
 
 static const char HelperDeviceName[] = "\\\\.\\OVHELP";
 static const char HelperVxdName[] = "\\\\.\\OVHELP.VXD";
-
-const HelperDeviceCalls Kernel32HelperDevice = {CreateFileA, DeviceIoControl, CloseHandle};
-HelperDeviceCalls HelperDevice = Kernel32HelperDevice;
 
 // The helper takes the program's addresses as 4 bytes.
 static_assert(sizeof(const char *) == 4, "the helper takes 32-bit addresses");
@@ -25,8 +22,9 @@ static_assert(sizeof(const char *) == 4, "the helper takes 32-bit addresses");
 void HelperFatal(const char *message)
 {
     EndSwitchTurn();
-    ShowMessageBox(nullptr, message, FatalCaption, MB_OK | MB_ICONWARNING);
-    exit(1);
+    Platform.MessageBoxA(nullptr, message, FatalCaption, MB_OK | MB_ICONWARNING);
+    Platform.exit(1);
+    __builtin_unreachable();
 }
 
 // One request: 4 bytes in, 4 bytes out, synchronous. A request without a
@@ -37,7 +35,7 @@ static int SendRequest(DWORD code, const char *address, DWORD *output)
         return 0;
     DWORD result = 0;
     DWORD returned = 0;
-    BOOL sent = HelperDevice.DeviceIoControl(HelperClient.DeviceHandle, code, &address, sizeof address, &result,
+    BOOL sent = Platform.DeviceIoControl(HelperClient.DeviceHandle, code, &address, sizeof address, &result,
                                              sizeof result, &returned, nullptr);
     if (output)
         *output = result;
@@ -46,11 +44,11 @@ static int SendRequest(DWORD code, const char *address, DWORD *output)
 
 static HANDLE OpenHelperDevice()
 {
-    HANDLE device = HelperDevice.CreateFile(HelperDeviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    HANDLE device = Platform.CreateFileA(HelperDeviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (device != INVALID_HANDLE_VALUE)
         return device;
-    return HelperDevice.CreateFile(HelperVxdName, 0, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    return Platform.CreateFileA(HelperVxdName, 0, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
 }
 
 // The once-only open sequence: the device, its version, the current
@@ -72,13 +70,14 @@ static void OpenHelper()
     if (!SendRequest(HelperVersionQuery, nullptr, &version))
         version = 0;
     if (version == 0) {
-        HelperDevice.CloseHandle(HelperClient.DeviceHandle);
+        Platform.CloseHandle(HelperClient.DeviceHandle);
         HelperClient.DeviceHandle = INVALID_HANDLE_VALUE;
     }
 
     // A directory too long for the helper's 256 bytes is passed as null.
     char directory[256];
-    const char *current = _getcwd(directory, sizeof directory);
+    DWORD length = Platform.GetCurrentDirectoryA(sizeof directory, directory);
+    const char *current = length != 0 && length < sizeof directory ? directory : nullptr;
     if (!SendRequest(HelperSetCurrentDir, current, nullptr))
         HelperFatal("Unable to set VxD current path!");
 
@@ -132,6 +131,6 @@ void CloseHelper()
 {
     if (!HelperClient.Opened || HelperClient.DeviceHandle == INVALID_HANDLE_VALUE)
         return;
-    HelperDevice.CloseHandle(HelperClient.DeviceHandle);
+    Platform.CloseHandle(HelperClient.DeviceHandle);
     HelperClient.DeviceHandle = INVALID_HANDLE_VALUE;
 }

@@ -23,7 +23,7 @@ int RequestRedirection(int on);
 
 // The helper client's fatal report: a box (not task-modal, shown even in
 // silent runs), then the end of the process with exit code 1. A run's turn
-// ends before the box, so that other runs do not wait for the user.
+// ends before the box, as before every box (common/messages.h).
 [[noreturn]] void HelperFatal(const char *message);
 
 // The helper's words for a redirection request it refused, as its other
@@ -31,8 +31,8 @@ int RequestRedirection(int on);
 const char *RedirectionRefusedMessage(int on);
 
 // Closes the helper's device at the end of a run, if it was opened; no
-// request follows. The process's end would close it too, but later: under
-// Wine a device left open then costs a short "-filter" run a few percent.
+// request follows. The process's end would close it too, but later, and a
+// short "-filter" run would pay for the wait.
 void CloseHelper();
 
 #ifdef _WIN32
@@ -55,15 +55,4 @@ enum : DWORD {
     HelperRedirectOn = 0x2320E8,
     HelperRedirectOff = 0x2320EC,
 };
-
-// For tests: the KERNEL32 calls that reach the device. Tests put fakes here
-// to see the strings behind the addresses, which a driver in another
-// process cannot.
-struct HelperDeviceCalls {
-    HANDLE(WINAPI *CreateFile)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
-    BOOL(WINAPI *DeviceIoControl)(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
-    BOOL(WINAPI *CloseHandle)(HANDLE);
-};
-extern const HelperDeviceCalls Kernel32HelperDevice;
-extern HelperDeviceCalls HelperDevice;  // Kernel32HelperDevice unless a test replaced it
 #endif

@@ -4,9 +4,9 @@
 
 #include "common/messages.h"
 #include "common/os_kind.h"
+#include "common/platform.h"
 
 SwitchTurnRecord SwitchTurn = InitialSwitchTurn;
-DWORD SwitchTurnWaitMs = SwitchTurnBoundMs;
 
 static const char GlobalPrefix[] = "Global\\";
 static const char TurnName[] = "Global\\VantrelKestruneSwitchTurn";
@@ -51,12 +51,12 @@ static HANDLE OpenTurnMutex()
 {
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, TurnDescriptor(), FALSE};
     const char *name = SwitchTurnName();
-    HANDLE mutex = CreateMutexA(&attributes, FALSE, name);
+    HANDLE mutex = Platform.CreateMutexA(&attributes, FALSE, name);
     // A mutex that a run of another user made grants this one less than
     // the full access CreateMutexA asks for; waiting and giving back is
     // all a turn needs.
     if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED)
-        mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
+        mutex = Platform.OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
     if (attributes.lpSecurityDescriptor != nullptr)
         LocalFree(attributes.lpSecurityDescriptor);
     return mutex;
@@ -72,7 +72,7 @@ int TakeSwitchTurn()
     // gives up as one that waited in vain.
     if (SwitchTurn.Mutex == nullptr)
         return 0;
-    SwitchTurn.Held = SwitchTurnTaken(WaitForSingleObject(SwitchTurn.Mutex, SwitchTurnWaitMs));
+    SwitchTurn.Held = SwitchTurnTaken(Platform.WaitForSingleObject(SwitchTurn.Mutex, SwitchTurnBoundMs));
     if (SwitchTurn.Held)
         HoldMessages();
     return SwitchTurn.Held;
@@ -81,10 +81,10 @@ int TakeSwitchTurn()
 void EndSwitchTurn()
 {
     if (SwitchTurn.Held)
-        ReleaseMutex(SwitchTurn.Mutex);
+        Platform.ReleaseMutex(SwitchTurn.Mutex);
     SwitchTurn.Held = 0;
     if (SwitchTurn.Mutex != nullptr)
-        CloseHandle(SwitchTurn.Mutex);
+        Platform.CloseHandle(SwitchTurn.Mutex);
     SwitchTurn.Mutex = nullptr;
     ShowHeldMessages();
 }

@@ -10,9 +10,8 @@
 #include <windows.h>
 
 // How long a run waits for its turn before it gives up and changes
-// nothing. Longer than a switch of the largest variant takes, with room for
-// a queue of several runs ahead of this one: eight runs switching a 60 MB
-// variant each take a few seconds.
+// nothing: far longer than a switch of the largest variant takes, with room
+// for a queue of several runs ahead of this one.
 enum { SwitchTurnBoundMs = 60000 };
 
 struct SwitchTurnRecord {
@@ -22,7 +21,7 @@ struct SwitchTurnRecord {
 inline constexpr SwitchTurnRecord InitialSwitchTurn = {nullptr, 0};
 extern SwitchTurnRecord SwitchTurn;
 
-// Waits for this run's turn, at most SwitchTurnWaitMs. 1 when it is held,
+// Waits for this run's turn, at most SwitchTurnBoundMs. 1 when it is held,
 // also when a run killed while it held the turn left it (that run's files
 // are then cleaned up by the switch as any leftovers are); 0 when the turn
 // could not be had in time or at all: the run then changes nothing, and
@@ -44,7 +43,3 @@ const char *SwitchTurnName();
 // or WAIT_ABANDONED, with which the mutex of a run that ended without
 // giving it back passes to the waiter.
 int SwitchTurnTaken(DWORD waitResult);
-
-// For tests: the wait's bound, SwitchTurnBoundMs unless a test shortened
-// it to see a run give up.
-extern DWORD SwitchTurnWaitMs;

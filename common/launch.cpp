@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/launch.h"
+#include "common/platform.h"
 #include "common/program_line.h"
 #include "common/text_utils.h"
 
@@ -18,9 +19,9 @@ void StartProgram(const char *path, const char *const *entries, int wait)
     if (!CreateProcessA(path, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
         return;
     if (wait)
-        WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+        Platform.WaitForSingleObject(process.hProcess, INFINITE);
+    Platform.CloseHandle(process.hThread);
+    Platform.CloseHandle(process.hProcess);
 }
 
 int LaunchProgram(const char *directory, const char *program, const char *arguments, int wait)

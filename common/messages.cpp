@@ -5,13 +5,13 @@
 #include <stdlib.h>
 
 #include "common/code_page.h"
+#include "common/platform.h"
 #include "common/run_state.h"
 #include "common/text_utils.h"
 
 const char MessageCaption[] = "Kestrune Configuration";
 const char FatalCaption[] = "Fatal Error!";
 
-MessageBoxFunction ShowMessageBox = MessageBoxA;
 HeldMessagesRecord HeldMessages = InitialHeldMessages;
 
 void ComposeMessage(char *text, const char *message, const char *hint)
@@ -37,7 +37,7 @@ void ShowMessage(HWND owner, const char *message, const char *hint, const char *
     }
     char text[MessageTextSize];
     ComposeMessage(text, message, hint);
-    ShowMessageBox(owner, text, caption, style);
+    Platform.MessageBoxA(owner, text, caption, style);
 }
 
 void HoldMessages()
@@ -48,14 +48,16 @@ void HoldMessages()
 void ShowHeldMessages()
 {
     HeldMessages.Holding = 0;
-    for (int i = 0; i < HeldMessages.Count; ++i)
-        ShowMessageBox(nullptr, HeldMessages.Boxes[i].Text, HeldMessages.Boxes[i].Caption, HeldMessages.Boxes[i].Style);
+    for (int i = 0; i < HeldMessages.Count; ++i) {
+        const auto &box = HeldMessages.Boxes[i];
+        Platform.MessageBoxA(nullptr, box.Text, box.Caption, box.Style);
+    }
     HeldMessages.Count = 0;
 }
 
 void ReportSettingsNotSaved()
 {
-    ShowMessageBox(nullptr, "Unable to save settings", MessageCaption, MB_TASKMODAL | MB_ICONERROR);
+    Platform.MessageBoxA(nullptr, "Unable to save settings", MessageCaption, MB_TASKMODAL | MB_ICONERROR);
 }
 
 void ReportTurnMissed()
@@ -68,8 +70,9 @@ void ReportTurnMissed()
 void FatalError(const char *message)
 {
     if (!RunFlags.QuietMessages)
-        ShowMessageBox(nullptr, message, FatalCaption, MB_TASKMODAL | MB_ICONWARNING);
-    exit(1);
+        Platform.MessageBoxA(nullptr, message, FatalCaption, MB_TASKMODAL | MB_ICONWARNING);
+    Platform.exit(1);
+    __builtin_unreachable();
 }
 
 void AppendPathForBox(char *text, const char *path)

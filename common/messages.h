@@ -1,16 +1,12 @@
 // Message boxes. ShowMessage, FatalError and ReportSystemError stay silent
 // while RunFlags.QuietMessages is set; the few boxes that must appear even
-// in silent runs call ShowMessageBox directly.
+// in silent runs call the platform's MessageBoxA directly (through the
+// table of common/platform.h).
 #pragma once
 #include <windows.h>
 
 extern const char MessageCaption[];  // "Kestrune Configuration"
 extern const char FatalCaption[];    // "Fatal Error!"
-
-// Every box of the program goes through this pointer. It is MessageBoxA;
-// tests wrap it to see the exact style flags of each box.
-typedef int(WINAPI *MessageBoxFunction)(HWND, LPCSTR, LPCSTR, UINT);
-extern MessageBoxFunction ShowMessageBox;
 
 enum { MessageTextSize = 1024 };
 

@@ -8,6 +8,7 @@ list(APPEND KST_PORTABLE_SOURCES
 list(APPEND KST_WIN32_SOURCES
   common/code_page_win32.cpp
   common/launch.cpp
+  common/platform.cpp
   common/messages.cpp
   common/os_kind_win32.cpp
   common/system_library.cpp)

@@ -7,12 +7,10 @@
 #include <string.h>
 
 #include "common/os_kind.h"
+#include "common/platform.h"
 #include "common/run_state.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
-
-const RegistryWriteFunction PlatformRegistryWrite = RegSetValueExA;
-RegistryWriteFunction WriteRegistryValue = PlatformRegistryWrite;
 
 static const char OpenGLDriversPrefix[] = "Software\\Microsoft\\";
 static const char OpenGLDriversNT[] = "Windows NT\\CurrentVersion\\OpenGLDrivers";
@@ -24,12 +22,12 @@ static void *OpenSettingsKeyUnder(StoreRoot root, StoreAccess access)
     HKEY rootKey = root == STORE_USER ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
     HKEY key;
     if (access != STORE_WRITE)
-        return RegOpenKeyExA(rootKey, SettingsKeyPath, 0, access == STORE_READ ? KEY_READ : KEY_WRITE, &key) ==
+        return Platform.RegOpenKeyExA(rootKey, SettingsKeyPath, 0, access == STORE_READ ? KEY_READ : KEY_WRITE, &key) ==
                        ERROR_SUCCESS
                    ? key
                    : nullptr;
     DWORD disposition;
-    return RegCreateKeyExA(rootKey, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) ==
+    return Platform.RegCreateKeyExA(rootKey, SettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) ==
                    ERROR_SUCCESS
                ? key
                : nullptr;
@@ -38,7 +36,7 @@ static void *OpenSettingsKeyUnder(StoreRoot root, StoreAccess access)
 static int ReadSettingsValue(void *key, const char *name, void *data, size_t *size)
 {
     DWORD length = (DWORD)*size;
-    if (RegQueryValueExA(static_cast<HKEY>(key), name, nullptr, nullptr, static_cast<BYTE *>(data), &length) !=
+    if (Platform.RegQueryValueExA(static_cast<HKEY>(key), name, nullptr, nullptr, static_cast<BYTE *>(data), &length) !=
         ERROR_SUCCESS)
         return 0;
     *size = length;
@@ -49,15 +47,15 @@ static const DWORD RegistryTypes[] = {REG_DWORD, REG_BINARY, REG_SZ};  // by Set
 
 static int WriteSettingsValue(void *key, const char *name, SettingsValueType type, const void *data, size_t size)
 {
-    return WriteRegistryValue(static_cast<HKEY>(key), name, 0, RegistryTypes[type], static_cast<const BYTE *>(data),
+    return Platform.RegSetValueExA(static_cast<HKEY>(key), name, 0, RegistryTypes[type], static_cast<const BYTE *>(data),
                               (DWORD)size) == ERROR_SUCCESS;
 }
 
 static void CloseSettingsKey(void *key, StoreAccess access)
 {
     if (access != STORE_READ)
-        RegFlushKey(static_cast<HKEY>(key));
-    RegCloseKey(static_cast<HKEY>(key));
+        Platform.RegFlushKey(static_cast<HKEY>(key));
+    Platform.RegCloseKey(static_cast<HKEY>(key));
 }
 
 const SettingsStore RegistryStore = {OpenSettingsKeyUnder, ReadSettingsValue, WriteSettingsValue, CloseSettingsKey};
@@ -66,15 +64,15 @@ int ReadMachineValue(const char *subKey, const char *valueName, char *buffer, un
 {
     memset(buffer, 0, *size < 4 ? *size : 4);
     HKEY key;
-    if (RegOpenKeyA(HKEY_LOCAL_MACHINE, subKey, &key) != ERROR_SUCCESS) {
+    if (Platform.RegOpenKeyA(HKEY_LOCAL_MACHINE, subKey, &key) != ERROR_SUCCESS) {
         *size = 0;
         return 0;
     }
     DWORD type;
     DWORD length = *size;
-    LONG result = RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &length);
+    LONG result = Platform.RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &length);
     *size = result == ERROR_SUCCESS || result == ERROR_MORE_DATA ? length : 0;
-    RegCloseKey(key);
+    Platform.RegCloseKey(key);
     return result == ERROR_SUCCESS;
 }
 
@@ -105,7 +103,7 @@ static void LoadInstallDir()
     // No "InstallLocation", or an empty one: the driver files are looked
     // for in the current directory. Without one (the call failed) the
     // names stay relative, which names the same place.
-    DWORD length = GetCurrentDirectoryA(sizeof text, text);
+    DWORD length = Platform.GetCurrentDirectoryA(sizeof text, text);
     if (length == 0 || !TakeInstallDir(text, length, length < sizeof text)) {
         AppPaths.InstallDir[0] = '\0';
         AppPaths.InstallDirTooLong = 0;
@@ -137,13 +135,13 @@ static void RegisterOpenGLDriver()
     lstrcatA(path, IsNTFamily() ? OpenGLDriversNT : OpenGLDrivers9x);
     HKEY key;
     DWORD disposition;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) !=
+    if (Platform.RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) !=
         ERROR_SUCCESS)
         return;
-    WriteRegistryValue(key, "Kestrune", 0, REG_SZ, reinterpret_cast<const BYTE *>(DriverDllName),
+    Platform.RegSetValueExA(key, "Kestrune", 0, REG_SZ, reinterpret_cast<const BYTE *>(DriverDllName),
                    sizeof(DriverDllName) - 1);
-    RegFlushKey(key);
-    RegCloseKey(key);
+    Platform.RegFlushKey(key);
+    Platform.RegCloseKey(key);
 }
 
 SaveOutcome SaveSettings(const SavedDevices &devices)

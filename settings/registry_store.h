@@ -43,11 +43,3 @@ int ReadMachineValue(const char *subKey, const char *valueName, char *buffer, un
 // reads "CurrentDriver" so). 0 when the machine has no settings key; a
 // missing value leaves its field as it was and still gives 1.
 int LoadMachineSetting(const char *valueName);
-
-// For tests: every value the program writes goes through this pointer. It
-// is RegSetValueExA; tests wrap it to see the exact sizes passed (Wine
-// stores a REG_SZ with a terminator whatever size it is given) and to make
-// one write fail, which Wine cannot be made to do on demand.
-typedef LONG(WINAPI *RegistryWriteFunction)(HKEY, LPCSTR, DWORD, DWORD, const BYTE *, DWORD);
-extern const RegistryWriteFunction PlatformRegistryWrite;  // RegSetValueExA
-extern RegistryWriteFunction WriteRegistryValue;

@@ -3,12 +3,13 @@
 
 #include "startup/app_paths.h"
 #include "common/messages.h"
+#include "common/platform.h"
 #include "common/run_state.h"
 
-void PrepareAppPaths(WindowsDirectoryFunction windowsDirectory)
+void PrepareAppPaths()
 {
     char windowsDir[PathSize] = "";
-    UINT length = windowsDirectory(windowsDir, sizeof windowsDir);
+    UINT length = Platform.GetWindowsDirectoryA(windowsDir, sizeof windowsDir);
     if (const char *refusal = BuildAppPaths(windowsDir, length))
         FatalError(refusal);
 }

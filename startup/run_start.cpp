@@ -141,7 +141,7 @@ void StartRun(RunStartRecord *start)
         CreateInstanceWindow();
     EndSwitchTurn();
 
-    // The box waits for a person; other runs need not wait for it too.
+    // Outside the turn, as every box (common/messages.h).
     for (int i = 0; i < start->SavesFailed; ++i)
         ReportSettingsNotSaved();
     start->WindowEnabled = plan.WindowEnabled;

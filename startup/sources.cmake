@@ -5,6 +5,7 @@ list(APPEND KST_PORTABLE_SOURCES
 list(APPEND KST_WIN32_SOURCES
   startup/app_paths_win32.cpp
   startup/instance_window.cpp
+  startup/run_program.cpp
   startup/run_start.cpp
   startup/start_switches.cpp)
 list(APPEND KST_ENTRY_SOURCES

@@ -9,6 +9,7 @@
 #include "activation/dll_switch.h"
 #include "common/launch.h"
 #include "common/messages.h"
+#include "common/platform.h"
 #include "common/run_state.h"
 #include "common/text_utils.h"
 #include "resources/resource.h"
@@ -152,7 +153,7 @@ static void ViewLog()
     // in a path: there is no log that could be opened. What the install
     // directory holds then only names it for the user; taken for a folder
     // it could name another folder's log.
-    ShowMessageBox(nullptr, "No Kestrune log file available for viewing", MessageCaption,
+    Platform.MessageBoxA(nullptr, "No Kestrune log file available for viewing", MessageCaption,
                    MB_TASKMODAL | MB_ICONINFORMATION);
 }
 

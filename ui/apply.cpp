@@ -87,11 +87,11 @@ static int HeldByAProgram(unsigned long error)
 
 // Puts the chosen variant in place, whether or not it changed (a file that
 // already matches is not copied). A variant that cannot be put in place
-// ends the program, the turn given back first: the box waits for the user,
-// and other runs need not wait too. Nothing of this apply is saved then,
-// so the saved choice keeps naming what is in place; but a refused
-// redirection request that left the chosen variant in effect all the same
-// (the redirection was on already) is saved first, for the same reason.
+// ends the program, the turn given back first, as before every box
+// (common/messages.h). Nothing of this apply is saved then, so the saved
+// choice keeps naming what is in place; but a refused redirection request
+// that left the chosen variant in effect all the same (the redirection was
+// on already) is saved first, for the same reason.
 static void ActivateChosenDriver(const SavedDevices &devices)
 {
     ActivationReport report;
@@ -158,7 +158,7 @@ int ApplyChanges()
     SheetState.SettingsSaved = SaveSettings(devices) != SAVE_FAILED;
     SavedSettings = SheetState.SettingsSaved ? Settings : saved;
     EndSwitchTurn();
-    // The box waits for the user, outside the turn.
+    // Outside the turn, as every box.
     if (!SheetState.SettingsSaved)
         ReportSettingsNotSaved();
     return 1;

@@ -1,17 +1,21 @@
-// Every platform call that a switch or a save makes, failed once with the
-// error the platform gives for it, and each one in turn the point where the
-// run is killed, on Windows 98 and XP: a silent "-dx9" over DirectX 8, a
-// "-default" over DirectX 9, a first "-dx9" on a machine without settings,
-// and an OK on Main that chooses DirectX 9. After each faulted run the DLL
-// in place is a whole file, the old one or one the run put in place (on
-// Windows 9x a kill between the two renames may leave none, the old one
-// moved aside for the next run to put back); a run that ends with 0 has its
-// variant in place and its choice saved in the machine's key; no box is
-// shown while the run holds its turn. The next run without faults then
-// leaves the machine in agreement: the DLL in place is the one the saved
-// "CurrentDriver" names (with the redirection to match on XP), the user's
-// copy of the settings names the same, and nothing of the program's is
-// left beside the DLL.
+// Every platform call a run makes through the table of the platform's
+// calls, on Windows 98 and XP, in turn: failed once with the error the
+// platform gives for it; failed from there on with every later call of
+// its kind on the same object (a disk that stays full, a key that stays
+// locked, a helper that refuses every request); and the point where the
+// run is killed. The runs: a silent "-dx9" over DirectX 8, a "-default"
+// over DirectX 9, a first "-dx9" on a machine without settings, a first
+// interactive start whose window is then closed, and an OK on Main that
+// chooses DirectX 9. After each faulted run the DLL in place is a whole
+// file, the old one or one the run put in place (on Windows 9x a kill
+// between the two renames may leave none, the old one moved aside for the
+// next run to put back); a silent run that ends with 0 has its variant in
+// place and every value saved in the machine's key; no box is shown while
+// the run holds its turn; and a run that ended leaves the machine in
+// agreement (the DLL in place is the one the saved "CurrentDriver" names,
+// with the redirection to match on XP, the user's copy names the same),
+// but where it says it could not. The next run without faults then leaves
+// the machine in agreement, with nothing of the program's beside the DLL.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -27,34 +31,49 @@
 
 namespace {
 
+// How a scenario's run is made.
+enum RunKind {
+    SILENT_RUN,    // with its arguments, without a window
+    FIRST_WINDOW,  // an interactive start on a machine without settings, its window closed at once
+    OK_ON_MAIN,    // an interactive start whose Main page chooses Requested, then OK
+};
+
 struct Scenario {
     const char *Name;
     const char *Before;  // the run that prepares the machine; null: a machine without settings
+    RunKind Kind;
     const char *Arguments;
-    uint32_t Requested;
-    bool OkOnMain;  // an interactive run with no arguments: the Main page chooses Requested, then OK
-    FaultMode Only;  // FAULT_NONE: the calls failed, then the run killed at each; else that walk alone
+    uint32_t Requested;  // what the run puts in place when nothing fails
+    std::vector<FaultMode> Modes;  // the walks, in turn
 };
 void PrintTo(const Scenario &scenario, std::ostream *out)
 {
     *out << scenario.Name;
 }
 
-// The window's runs take the longest (a window for each): its two walks
-// are tests of their own.
+const std::vector<FaultMode> EveryMode = {FAULT_FAIL, FAULT_FAIL_FROM, FAULT_KILL};
+
+// The windows' runs take the longest (a window for each): their walks are
+// tests of their own.
 const Scenario Scenarios[] = {
-    {"a later -dx9 over DirectX 8", "-dx8", "-dx9", DRIVER_DX9, false, FAULT_NONE},
-    {"a later -default over DirectX 9", "-dx9", "-default", DRIVER_DISABLED, false, FAULT_NONE},
-    {"a first -dx9", nullptr, "-dx9", DRIVER_DX9, false, FAULT_NONE},
-    {"an OK on Main choosing DirectX 9, each call failed", "-dx8", "", DRIVER_DX9, true, FAULT_FAIL},
-    {"an OK on Main choosing DirectX 9, killed at each call", "-dx8", "", DRIVER_DX9, true, FAULT_KILL},
+    {"a later -dx9 over DirectX 8", "-dx8", SILENT_RUN, "-dx9", DRIVER_DX9, EveryMode},
+    {"a later -default over DirectX 9", "-dx9", SILENT_RUN, "-default", DRIVER_DISABLED, EveryMode},
+    {"a first -dx9", nullptr, SILENT_RUN, "-dx9", DRIVER_DX9, EveryMode},
+    {"a first interactive start, each call failed", nullptr, FIRST_WINDOW, "", DRIVER_DX8, {FAULT_FAIL}},
+    {"a first interactive start, calls failed from each on", nullptr, FIRST_WINDOW, "", DRIVER_DX8,
+     {FAULT_FAIL_FROM}},
+    {"a first interactive start, killed at each call", nullptr, FIRST_WINDOW, "", DRIVER_DX8, {FAULT_KILL}},
+    {"an OK on Main choosing DirectX 9, each call failed", "-dx8", OK_ON_MAIN, "", DRIVER_DX9, {FAULT_FAIL}},
+    {"an OK on Main choosing DirectX 9, calls failed from each on", "-dx8", OK_ON_MAIN, "", DRIVER_DX9,
+     {FAULT_FAIL_FROM}},
+    {"an OK on Main choosing DirectX 9, killed at each call", "-dx8", OK_ON_MAIN, "", DRIVER_DX9, {FAULT_KILL}},
 };
 
 const int DirectX9Entry = 2;  // of the Main page's driver list
 
 // Two calls alike but for the names a run makes up beside the DLL, whose
 // numbers start from the clock.
-bool SameRoad(const std::string &one, const std::string &other)
+bool SameCallButForMadeUpNames(const std::string &one, const std::string &other)
 {
     auto plain = [](std::string call) {
         for (size_t at = call.find("~kst"); at != std::string::npos; at = call.find("~kst", at + 4))
@@ -68,12 +87,19 @@ bool SameRoad(const std::string &one, const std::string &other)
 
 class FaultWalk : public FaultedRuns, public ::testing::WithParamInterface<Scenario> {
 protected:
-    // A run of the scenario: its window, when it has one, driven to OK with
-    // DirectX 9 chosen on Main, the calls counted from the OK on.
+    // A run of the scenario: an OK on Main with DirectX 9 chosen, the calls
+    // counted from the OK on; a first start's window closed as it opens.
     FaultedRun RunScenario(FaultPlan plan)
     {
         const Scenario &scenario = GetParam();
-        return scenario.OkOnMain ? RunOkOnMain(DirectX9Entry, plan) : Run(scenario.Arguments, plan);
+        switch (scenario.Kind) {
+        case OK_ON_MAIN:
+            return RunOkOnMain(DirectX9Entry, plan);
+        case FIRST_WINDOW:
+            return RunAndCancel(plan);
+        default:
+            return Run(scenario.Arguments, plan);
+        }
     }
 
     // The calls the scenario makes when nothing fails; it ends in agreement.
@@ -121,7 +147,9 @@ protected:
     void ExpectZeroOnlyWhenDone(const Machine &before, const FaultedRun &run, const std::string &when)
     {
         const Scenario &scenario = GetParam();
-        if (run.Killed || run.ExitCode != 0)
+        // A start does not tell its failed switch: its window opens on
+        // what is in place, and it ends with 0 when it is closed.
+        if (run.Killed || run.ExitCode != 0 || scenario.Kind == FIRST_WINDOW)
             return;
         EXPECT_EQ(DllFor(scenario.Requested, before), Dll()) << when << ": exit code 0 without the switch";
         if (nt_)
@@ -131,9 +159,10 @@ protected:
         for (const FaultBox &box : run.Boxes)
             told = told || box.Text == "Unable to save settings";
         bool forThisUser = KeyExists(HKEY_CURRENT_USER, SettingsKeyPath) && ReadChoice() == scenario.Requested;
-        if (!(scenario.OkOnMain && (told || forThisUser)))
+        bool okOnMain = scenario.Kind == OK_ON_MAIN;
+        if (!(okOnMain && (told || forThisUser)))
             EXPECT_EQ(scenario.Requested, SavedDriver()) << when << ": exit code 0 without the choice saved";
-        if (scenario.OkOnMain)
+        if (okOnMain)
             return;
         // Every value as the run without faults saved it.
         KeyState saved = ReadKey(HKEY_LOCAL_MACHINE);
@@ -159,19 +188,22 @@ protected:
             next = RunAndCancel();
             break;
         default:
-            next = Run(scenario.OkOnMain ? "-dx9" : scenario.Arguments);
+            next = scenario.Kind == FIRST_WINDOW ? RunAndCancel()
+                                                  : Run(scenario.Kind == OK_ON_MAIN ? "-dx9" : scenario.Arguments);
             break;
         }
         ASSERT_TRUE(next.Ended) << when << ", the next run";
         EXPECT_EQ(0u, next.ExitCode) << when << ", the next run";
         EXPECT_EQ(0, next.LeftOpen) << when << ", the next run left handles open";
-        ExpectAgreement(when + ", after the next run", kind != 2);
+        bool cancelled = kind == 2 || (kind == 0 && scenario.Kind == FIRST_WINDOW);
+        ExpectAgreement(when + ", after the next run", !cancelled);
     }
 
     std::string Describe(FaultMode mode, int target, const std::vector<std::string> &calls)
     {
-        return std::string(mode == FAULT_FAIL ? "failing" : "killed at") + " call " + std::to_string(target) +
-               " of " + std::to_string(calls.size()) + ", " + calls[target - 1];
+        const char *how = mode == FAULT_FAIL ? "failing" : mode == FAULT_FAIL_FROM ? "failing from" : "killed at";
+        return std::string(how) + " call " + std::to_string(target) + " of " + std::to_string(calls.size()) + ", " +
+               calls[target - 1];
     }
 
     // After a faulted run: a run without faults from the machine it left,
@@ -211,11 +243,12 @@ protected:
         }
         bool userCopy = KeyExists(HKEY_CURRENT_USER, SettingsKeyPath);
         bool copyAlone = userCopy && !before_.UserKey.Exists;
-        if (copyAlone && !scenario.OkOnMain) {
+        bool silent = scenario.Kind == SILENT_RUN;
+        if (copyAlone && silent) {
             EXPECT_NE(0u, run.ExitCode) << when << ": the choice saved in the user's key alone, and exit code 0";
             return;
         }
-        if (!scenario.OkOnMain && run.ExitCode == 1 && SavedDriver() == scenario.Requested &&
+        if (silent && run.ExitCode == 1 && SavedDriver() == scenario.Requested &&
             Dll() != DllFor(scenario.Requested, before_))
             return;
         ExpectAgreement(when + ", after the faulted run", userCopy && !copyAlone, false);
@@ -236,12 +269,13 @@ protected:
     void CheckFaultedRun(FaultMode mode, const FaultedRun &run, const std::string &when)
     {
         ExpectWholeDll(before_, run, when);
-        if (mode == FAULT_FAIL)
+        if (mode != FAULT_KILL)
             ExpectZeroOnlyWhenDone(before_, run, when);
         ExpectAgreementUnlessTold(run, when);
     }
 
-    // The window's OK with each of its calls failed once: the OK's apply
+    // The window's OK with each of its calls failed (once, or from there
+    // on, as mode says): the OK's apply
     // is what an Apply makes too, and a window that survives one Apply
     // takes the next, the machine put back in between (a change on Main
     // makes the next Apply apply again), so that one window serves many
@@ -249,7 +283,7 @@ protected:
     // run without faults must see, ends the window; the next call opens
     // another. Returns the number of the first call past the apply's: the
     // calls that end an OK's run after its apply.
-    int FailTheApplyInOneWindow(const std::vector<std::string> &calls)
+    int FailTheApplyInOneWindow(FaultMode mode, const std::vector<std::string> &calls)
     {
         int applyCalls = -1;  // until the first window's Apply without faults has counted them
         int target = 1;
@@ -265,21 +299,21 @@ protected:
                     std::vector<std::string> applied = CallsSoFar();
                     applyCalls = (int)applied.size();
                     EXPECT_TRUE(applied.size() <= calls.size() &&
-                                std::equal(applied.begin(), applied.end(), calls.begin(), SameRoad))
+                                std::equal(applied.begin(), applied.end(), calls.begin(), SameCallButForMadeUpNames))
                         << "an Apply makes the calls of an OK's apply";
                     Restore(before_);
                     window.Click(IDC_HARDWARE);
                 }
                 for (; target <= applyCalls && !HasFailure(); ++target) {
-                    when = Describe(FAULT_FAIL, target, calls) + " (an Apply)";
+                    when = Describe(mode, target, calls) + " (an Apply)";
                     size_t shown = BoxesSoFar().size();
-                    ArmFaults({FAULT_FAIL, target});
+                    ArmFaults({mode, target});
                     if (!window.PressAndWait(PSBTN_APPLYNOW)) {
                         ended = true;
                         return;
                     }
                     std::vector<std::string> made = CallsSoFar();
-                    if ((int)made.size() < target || !SameRoad(made[target - 1], calls[target - 1])) {
+                    if ((int)made.size() < target || !SameCallButForMadeUpNames(made[target - 1], calls[target - 1])) {
                         ADD_FAILURE() << when << ": the Apply took another road";
                         break;
                     }
@@ -289,7 +323,7 @@ protected:
                     applied.Boxes.assign(boxes.begin() + shown, boxes.end());
                     // Without its turn the window stays open, nothing applied.
                     applied.ExitCode = TurnMissed(applied, when) ? 1 : 0;
-                    CheckFaultedRun(FAULT_FAIL, applied, when);
+                    CheckFaultedRun(mode, applied, when);
                     if (seen_.count(Capture().Bytes()) == 0) {
                         nextDue = true;
                         break;
@@ -302,7 +336,7 @@ protected:
             if (HasFailure())
                 return (int)calls.size() + 1;
             if (ended)
-                CheckFaultedRun(FAULT_FAIL, run, when);
+                CheckFaultedRun(mode, run, when);
             if (ended || nextDue) {
                 NextRunAndPutBack(when);
                 ++target;
@@ -311,21 +345,20 @@ protected:
         return applyCalls + 1;
     }
 
-    // Each call failed once, then the run killed at each, from the same
-    // machine every time; each faulted run followed by a run without
-    // faults.
+    // Each call failed once, failed from there on, and the run killed at
+    // each, as the scenario's walks say, from the same machine every time;
+    // each faulted run followed by a run without faults.
     void Walk()
     {
-        before_ = Prepare(GetParam().Before);
+        const Scenario &scenario = GetParam();
+        before_ = Prepare(scenario.Before);
         beforeBytes_ = before_.Bytes();
         std::vector<std::string> calls = CountCalls(before_);
         ASSERT_GT(calls.size(), 20u) << "the calls were not counted";
-        for (FaultMode mode : {FAULT_FAIL, FAULT_KILL}) {
-            if (GetParam().Only != FAULT_NONE && mode != GetParam().Only)
-                continue;
+        for (FaultMode mode : scenario.Modes) {
             int target = 1;
-            if (mode == FAULT_FAIL && GetParam().OkOnMain)
-                target = FailTheApplyInOneWindow(calls);
+            if (mode != FAULT_KILL && scenario.Kind == OK_ON_MAIN)
+                target = FailTheApplyInOneWindow(mode, calls);
             for (; target <= (int)calls.size() && !HasFailure(); ++target) {
                 std::string when = Describe(mode, target, calls);
                 FaultedRun run = RunScenario({mode, target});
@@ -334,7 +367,8 @@ protected:
                 NextRunAndPutBack(when);
             }
         }
-        RecordProperty("FaultedRuns", (GetParam().Only == FAULT_NONE ? 2 : 1) * (int)calls.size());
+        RecordProperty("Calls", (int)calls.size());
+        RecordProperty("FaultedRuns", (int)(scenario.Modes.size() * calls.size()));
         RecordProperty("NextRuns", nextRuns_);
     }
 
@@ -357,7 +391,10 @@ TEST_P(FaultWalkOnWinXP, EachCall)
 
 static std::string ScenarioName(const ::testing::TestParamInfo<Scenario> &info)
 {
-    static const char *const Names[] = {"LaterDx9", "LaterDefault", "FirstDx9", "OkOnMainFailed", "OkOnMainKilled"};
+    static const char *const Names[] = {"LaterDx9",       "LaterDefault",     "FirstDx9",
+                                        "FirstStartFailed", "FirstStartFailedFrom", "FirstStartKilled",
+                                        "OkOnMainFailed", "OkOnMainFailedFrom", "OkOnMainKilled"};
+    static_assert(sizeof Names / sizeof Names[0] == sizeof Scenarios / sizeof Scenarios[0], "a name a scenario");
     return Names[info.index];
 }
 INSTANTIATE_TEST_SUITE_P(Runs, FaultWalkOnWin98, ::testing::ValuesIn(Scenarios), ScenarioName);

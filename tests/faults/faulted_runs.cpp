@@ -1,4 +1,4 @@
-// The fault build's machine in the test program: its directories, its
+// The machine of the runs made in the test program: its directories, its
 // registry keys and its helper, taken down and put back between runs.
 #include "faults/faulted_runs.h"
 
@@ -126,7 +126,6 @@ void FaultedRuns::SetUp()
         CreateDirectoryA((windows_ + dir).c_str(), nullptr);
     ASSERT_TRUE(MakeScratchInstall(scratch));
     install_ = scratch + "install\\";
-    UseWindowsDirectory(windows_);
     // Kept loaded between runs, which each load and free them as the
     // program does: loading them anew each time costs a run more than its
     // own work does.
@@ -135,6 +134,7 @@ void FaultedRuns::SetUp()
         libraries_.push_back(LoadLibraryA(library.c_str()));
     nt_ = (GetVersion() & 0x80000000u) == 0;
     destination_ = windows_ + (nt_ ? "\\kestrune\\" : "\\system\\");
+    originalDll_ = DllExists() ? Dll() : "";
     if (nt_) {
         helper_.reset(new HelperStandIn);
         ASSERT_TRUE(helper_->Available()) << "the slot runs no stand-in for the helper driver";
@@ -148,7 +148,6 @@ void FaultedRuns::TearDown()
         if (library)
             FreeLibrary(library);
     }
-    UseWindowsDirectory("");
     WhileABoxIsShown(nullptr);
     ProgramTest::TearDown();
 }
@@ -157,13 +156,15 @@ FaultedRun FaultedRuns::Run(const std::string &arguments, const FaultPlan &plan,
                             const std::function<void(HANDLE thread)> &whileRunning)
 {
     ResetProgramState();
-    SwitchTurnWaitMs = turnWaitMs_;
     static const std::string d3d8 = TestProgramDir() + "fake_d3d8.dll", d3d9 = TestProgramDir() + "fake_d3d9.dll";
     D3D8LibraryName = d3d8.c_str();
     D3D9LibraryName = d3d9.c_str();
     SetEnvironmentVariableA("KST_FAKE_D3D_LOG", nullptr);
     WriteString(HKEY_LOCAL_MACHINE, SettingsKeyPath, "InstallLocation", install_);
-    return RunFaulted(arguments, plan, whileRunning);
+    CountingSettings settings;
+    settings.WindowsDirectory = windows_;
+    settings.WaitBoundMs = turnWaitMs_;
+    return RunFaulted(arguments, plan, settings, whileRunning);
 }
 
 HWND FaultedRuns::WaitForSheet(HANDLE thread)
@@ -188,9 +189,9 @@ FaultedRun FaultedRuns::RunWithWindow(const std::string &arguments, const FaultP
     });
 }
 
-FaultedRun FaultedRuns::RunAndCancel()
+FaultedRun FaultedRuns::RunAndCancel(const FaultPlan &plan)
 {
-    return RunWithWindow("", FaultPlan(), [](RunWindow &window) { window.Press(PSBTN_CANCEL); });
+    return RunWithWindow("", plan, [](RunWindow &window) { window.Press(PSBTN_CANCEL); });
 }
 
 FaultedRun FaultedRuns::RunOkOnMain(int driverEntry, FaultPlan plan)
@@ -314,6 +315,10 @@ void FaultedRuns::ExpectAgreement(const std::string &when, bool saved, bool left
         EXPECT_EQ(driver != DRIVER_DISABLED ? 1u : 0u, Redirection()) << when << ": the redirection for choice " << driver;
         if (driver != DRIVER_DISABLED)
             EXPECT_EQ(VariantBytes(driver), Dll()) << when;
+    } else if (driver == DRIVER_DISABLED && !DllExists()) {
+        // The product off and the machine's own DLL in place: this machine
+        // had none before the product was first put in place.
+        EXPECT_TRUE(originalDll_.empty()) << when << ": no opengl32.dll with the product off";
     } else {
         EXPECT_EQ(VariantBytes(driver), Dll()) << when;
     }

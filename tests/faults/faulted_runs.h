@@ -1,5 +1,4 @@
-// The machine that the fault build's runs work on, inside the test
-// program: the isolated registry, a Windows directory of its own with its
+// The machine that the runs made inside the test program work on: the isolated registry, a Windows directory of its own with its
 // system and product directories, an installation registered under
 // "InstallLocation", the stand-in helper driver on 2000/XP, and the fake
 // Direct3D run-times in place of the system's. What one run leaves can be
@@ -13,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "activation/switch_turn.h"
 #include "faults/fault_control.h"
 #include "support/helper_standin.h"
 #include "support/program_test.h"
@@ -70,7 +68,7 @@ protected:
     FaultedRun RunWithWindow(const std::string &arguments, const FaultPlan &plan,
                              const std::function<void(RunWindow &window)> &script);
     // An interactive start whose window is cancelled as soon as it opens.
-    FaultedRun RunAndCancel();
+    FaultedRun RunAndCancel(const FaultPlan &plan = FaultPlan());
     // An interactive run whose Main page chooses the driver list's entry
     // and whose OK is pressed, with plan counted from the OK.
     FaultedRun RunOkOnMain(int driverEntry, FaultPlan plan);
@@ -103,10 +101,11 @@ protected:
     static int CallNumber(const std::vector<std::string> &calls, const std::string &prefix, int nth = 1);
 
     std::string windows_, install_, destination_;
+    std::string originalDll_;  // the DLL in place before any run: the machine's own (none here)
     bool nt_ = false;
-    // How long each run waits for its turn; a test shortens it to see a
-    // run that waits in vain.
-    DWORD turnWaitMs_ = SwitchTurnBoundMs;
+    // How long a run's wait may last at the most; a test shortens it to
+    // see a run that waits in vain for its turn.
+    DWORD turnWaitMs_ = INFINITE;
     std::unique_ptr<HelperStandIn> helper_;
 
 private:

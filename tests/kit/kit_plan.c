@@ -84,6 +84,10 @@ const KitRule KitDefaultRules[] = {
     {"*.DestinationHeldByAnotherProcessIsKept",
      "it lets a helper load a DLL through Wine's DLL overrides, written under Software\\Wine in the "
      "user's registry"},
+    {"*FaultWalkOn*:*FaultCasesOn*",
+     "they run the whole program hundreds of times over, each platform call failed in turn, for minutes "
+     "on end; those of XP also talk to the stand-in for the helper driver OVHELP, a driver that only Wine "
+     "loads"},
     {"PageLabels.*",
      "it starts programs at 96 and 120 DPI through the user's Control Panel\\Desktop (LogPixels), which "
      "Wine reads as each program starts; Windows sets the DPI for the whole machine, and a new one only "

@@ -1,9 +1,10 @@
 // Comparing and copying driver files: byte-for-byte comparison, the piece
 // sizes the files are read in, and the copy that replaces a destination
 // only once it is complete. Short reads, failed and short writes, failed
-// closes and no memory are put in through FileIo, which also sees that
-// every file opened for reading is closed again. Portable: it runs under
-// Wine and natively.
+// closes and no memory are put into the file calls under the program's
+// (tests/support/file_call_faults.h), which also see that every file
+// opened for reading is closed again. Portable: it runs under Wine and
+// natively.
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -17,6 +18,7 @@
 #include "common/os_kind.h"
 #include "common/run_state.h"
 #include "support/file_bytes.h"
+#include "support/file_call_faults.h"
 #include "support/program_state.h"
 #include "support/temp_folder.h"
 
@@ -31,68 +33,12 @@ std::string Pattern(size_t size, unsigned seed = 0)
     return bytes;
 }
 
-// What the fake file calls saw, and the faults they put in.
-struct StreamLog {
-    std::vector<size_t> Reads;  // sizes asked for, in order
-    int ShortReadAt = -1;       // this read comes back one byte short
-    int FailWriteAt = -1;       // this write writes nothing
-    int ShortWriteAt = -1;      // this write writes all but its last byte
-    bool FailCloseAfterWrite = false;
-    bool FailAllocate = false;
-    int Writes = 0;
-    PlatformFile Written = nullptr;
-};
-StreamLog Log;
-// The files opened for reading and not yet closed.
-std::set<PlatformFile> OpenFiles;
-
-PlatformFile FakeOpen(const char *path)
-{
-    PlatformFile file = PlatformFileIo.Open(path);
-    if (file != nullptr)
-        OpenFiles.insert(file);
-    return file;
-}
-
-size_t FakeRead(PlatformFile file, void *buffer, size_t size)
-{
-    int index = (int)Log.Reads.size();
-    Log.Reads.push_back(size);
-    size_t got = PlatformFileIo.Read(file, buffer, size);
-    return index == Log.ShortReadAt && got > 0 ? got - 1 : got;
-}
-
-size_t FakeWrite(PlatformFile file, const void *buffer, size_t size)
-{
-    Log.Written = file;
-    int index = Log.Writes++;
-    if (index == Log.FailWriteAt)
-        return 0;
-    if (index == Log.ShortWriteAt && size > 0)
-        return PlatformFileIo.Write(file, buffer, size - 1);
-    return PlatformFileIo.Write(file, buffer, size);
-}
-
-int FakeClose(PlatformFile file)
-{
-    OpenFiles.erase(file);
-    int result = PlatformFileIo.Close(file);
-    return Log.FailCloseAfterWrite && file == Log.Written ? 0 : result;
-}
-
-void *FakeAllocate(size_t size)
-{
-    return Log.FailAllocate ? nullptr : PlatformFileIo.Allocate(size);
-}
-
 class FileCopyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetProgramState();
-        Log = StreamLog();
-        OpenFiles.clear();
-        FileIo = {FakeOpen, FakeRead, FakeWrite, FakeClose, FakeAllocate, PlatformFileIo.Free};
+        WatchFileCalls();
         a_ = dir_ / "a.bin";
         b_ = dir_ / "b.bin";
     }
@@ -101,10 +47,8 @@ protected:
     {
         // Each Apply in the window compares; a file left open each time
         // would keep its handle until the program ends.
-        EXPECT_TRUE(OpenFiles.empty()) << OpenFiles.size() << " files opened and never closed";
-        for (PlatformFile file : OpenFiles)
-            PlatformFileIo.Close(file);
-        FileIo = PlatformFileIo;
+        EXPECT_TRUE(FileCalls.OpenToRead.empty()) << FileCalls.OpenToRead.size() << " files opened and never closed";
+        StopWatchingFileCalls();
         ResetProgramState();
     }
 
@@ -156,16 +100,16 @@ TEST_F(FileCopyTest, FilesMatchFailsWhenAFileCannotBeRead)
     ASSERT_TRUE(WriteBytes(a_, "abc"));
     std::string missing = Path("missing.bin");
     EXPECT_EQ(0, FilesMatch(a_.c_str(), missing.c_str()));
-    EXPECT_TRUE(OpenFiles.empty()) << "the first file still open when the second could not be";
+    EXPECT_TRUE(FileCalls.OpenToRead.empty()) << "the first file still open when the second could not be";
     EXPECT_EQ(0, FilesMatch(missing.c_str(), a_.c_str()));
     EXPECT_EQ(1, FilesMatch(a_.c_str(), a_.c_str())) << "a file matches itself";
 
     ASSERT_TRUE(WriteBytes(b_, "abc"));
-    Log = StreamLog();
-    Log.ShortReadAt = 1;
+    FileCalls = FileCallFaults();
+    FileCalls.ShortReadAt = 1;
     EXPECT_EQ(0, FilesMatch(a_.c_str(), b_.c_str())) << "a short read of the second file";
-    Log = StreamLog();
-    Log.FailAllocate = true;
+    FileCalls = FileCallFaults();
+    FileCalls.FailAllocate = true;
     EXPECT_EQ(0, FilesMatch(a_.c_str(), b_.c_str())) << "no memory for the buffers";
 }
 
@@ -190,9 +134,9 @@ TEST_F(FileCopyTest, StreamsAreReadInBufferSizedChunks)
         std::string bytes = Pattern(c.Size, 5);
         ASSERT_TRUE(WriteBytes(a_, bytes));
         ASSERT_TRUE(WriteBytes(b_, "an older file"));
-        Log = StreamLog();
+        FileCalls = FileCallFaults();
         EXPECT_EQ(1, CopyFileContents(a_.c_str(), b_.c_str())) << c.Size << " bytes";
-        EXPECT_EQ(c.Reads, Log.Reads) << "copying " << c.Size << " bytes";
+        EXPECT_EQ(c.Reads, FileCalls.Reads) << "copying " << c.Size << " bytes";
         EXPECT_TRUE(ReadBytes(b_) == bytes) << "the copy of " << c.Size << " bytes";
 
         // Comparing reads each chunk of one file, then of the other.
@@ -201,9 +145,9 @@ TEST_F(FileCopyTest, StreamsAreReadInBufferSizedChunks)
             paired.push_back(read);
             paired.push_back(read);
         }
-        Log = StreamLog();
+        FileCalls = FileCallFaults();
         EXPECT_EQ(1, FilesMatch(a_.c_str(), b_.c_str())) << c.Size << " bytes";
-        EXPECT_EQ(paired, Log.Reads) << "comparing " << c.Size << " bytes";
+        EXPECT_EQ(paired, FileCalls.Reads) << "comparing " << c.Size << " bytes";
     }
 }
 
@@ -224,13 +168,13 @@ TEST_F(FileCopyTest, AFailedCopyLeavesTheOldDestinationWhole)
         const char *What;
         void (*Fault)();
     } cases[] = {
-        {"a short first read", [] { Log.ShortReadAt = 0; }},
-        {"a short remainder", [] { Log.ShortReadAt = 2; }},
-        {"a failed first write", [] { Log.FailWriteAt = 0; }},
-        {"a failed last write", [] { Log.FailWriteAt = 2; }},
-        {"a short write (a full disk)", [] { Log.ShortWriteAt = 1; }},
-        {"a failed close of the copy", [] { Log.FailCloseAfterWrite = true; }},
-        {"no memory for the buffer", [] { Log.FailAllocate = true; }},
+        {"a short first read", [] { FileCalls.ShortReadAt = 0; }},
+        {"a short remainder", [] { FileCalls.ShortReadAt = 2; }},
+        {"a failed first write", [] { FileCalls.FailWriteAt = 0; }},
+        {"a failed last write", [] { FileCalls.FailWriteAt = 2; }},
+        {"a short write (a full disk)", [] { FileCalls.ShortWriteAt = 1; }},
+        {"a failed close of the copy", [] { FileCalls.FailCloseAfterWrite = true; }},
+        {"no memory for the buffer", [] { FileCalls.FailAllocate = true; }},
     };
     std::string old = Pattern(2 * Chunk + 5000, 9);
     ASSERT_TRUE(WriteBytes(a_, Pattern(2 * Chunk + 1, 3)));  // two chunks and a remainder
@@ -238,7 +182,7 @@ TEST_F(FileCopyTest, AFailedCopyLeavesTheOldDestinationWhole)
         ClassifyOs(platform, platform == 2 ? 5 : 4);
         for (const Case &c : cases) {
             ASSERT_TRUE(WriteBytes(b_, old));
-            Log = StreamLog();
+            FileCalls = FileCallFaults();
             c.Fault();
             EXPECT_EQ(0, CopyFileContents(a_.c_str(), b_.c_str())) << c.What;
             EXPECT_TRUE(ReadBytes(b_) == old) << c.What << ": the old destination changed";
@@ -263,6 +207,9 @@ TEST_F(FileCopyTest, CopyFailsWithoutSourceOrDestinationDirectory)
 
 // The platform's codes for what the tests make fail, natively and under Wine.
 #ifdef _WIN32
+}  // namespace
+#include <windows.h>
+namespace {
 const unsigned long FileNotFound = ERROR_FILE_NOT_FOUND, PathNotFound = ERROR_PATH_NOT_FOUND,
                     DiskFull = ERROR_DISK_FULL;
 void SetPlatformError(unsigned long code)
@@ -281,12 +228,6 @@ void SetPlatformError(unsigned long code)
 // gave it, and not what the clean-up after it left; no memory has no code.
 TEST_F(FileCopyTest, AFailedCopyTellsTheCauseOfItsFailedStep)
 {
-    static FileIoCalls failingWrite;
-    failingWrite = FileIo;
-    failingWrite.Write = [](PlatformFile, const void *, size_t) -> size_t {
-        SetPlatformError(DiskFull);
-        return 0;
-    };
     ASSERT_TRUE(WriteBytes(a_, Pattern(Chunk + 1)));
     ASSERT_TRUE(WriteBytes(b_, "old"));
     std::string missing = Path("missing.bin");
@@ -302,18 +243,16 @@ TEST_F(FileCopyTest, AFailedCopyTellsTheCauseOfItsFailedStep)
         {"a write that fails (a full disk)", a_, b_, true, false, DiskFull},
         {"no memory for the buffer", a_, b_, false, true, 0},
     };
-    const FileIoCalls plain = FileIo;
     for (const Case &c : cases) {
-        FileIo = c.FailWrites ? failingWrite : plain;
-        Log = StreamLog();
-        Log.FailAllocate = c.FailAllocate;
+        FileCalls = FileCallFaults();
+        FileCalls.FailEveryWrite = c.FailWrites;
+        FileCalls.FailAllocate = c.FailAllocate;
         unsigned long cause = 12345;
         SetPlatformError(0);
         EXPECT_EQ(0, CopyFileContents(c.Source.c_str(), c.Destination.c_str(), &cause)) << c.What;
         EXPECT_EQ(c.Cause, cause) << c.What;
         EXPECT_EQ("old", ReadBytes(b_)) << c.What;
     }
-    FileIo = plain;
 }
 
 TEST_F(FileCopyTest, EmptySourceEmptiesTheDestination)

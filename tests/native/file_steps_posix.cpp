@@ -7,6 +7,7 @@
 #include <fnmatch.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,15 @@
 #include "activation/file_steps.h"
 #include "activation/leftover_names.h"
 #include "common/text_utils.h"
+#include "native/posix_calls.h"
+
+static int OpenFile(const char *path, int flags, int mode)
+{
+    return open(path, flags, mode);
+}
+
+const PosixCalls PosixOwnCalls = {OpenFile, read, write, close, malloc};
+PosixCalls Posix = PosixOwnCalls;
 
 int PlatformFileExists(const char *path)
 {
@@ -34,7 +44,7 @@ static int ToDescriptor(PlatformFile file)
 
 PlatformFile PlatformOpenToRead(const char *path)
 {
-    return FromDescriptor(open(path, O_RDONLY));
+    return FromDescriptor(Posix.Open(path, O_RDONLY, 0));
 }
 
 int PlatformCanWrite(const char *path)
@@ -55,7 +65,7 @@ PlatformFile PlatformCreateTempBeside(const char *path, char *tempPath, size_t s
     for (unsigned i = 0; i < LeftoverNumbers; ++i) {
         memcpy(tempPath, path, directory);
         FormatLeftoverName(tempPath + directory, size - directory, LEFTOVER_NEW, (unsigned)getpid() + i);
-        int descriptor = open(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        int descriptor = Posix.Open(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (descriptor >= 0)
             return FromDescriptor(descriptor);
         if (errno != EEXIST)
@@ -76,7 +86,7 @@ int PlatformFileSize(PlatformFile file, long *size)
 
 size_t PlatformRead(PlatformFile file, void *buffer, size_t size)
 {
-    ssize_t got = read(ToDescriptor(file), buffer, size);
+    ssize_t got = Posix.Read(ToDescriptor(file), buffer, size);
     return got < 0 ? 0 : (size_t)got;
 }
 
@@ -84,7 +94,7 @@ size_t PlatformWrite(PlatformFile file, const void *buffer, size_t size)
 {
     size_t written = 0;
     while (written < size) {
-        ssize_t put = write(ToDescriptor(file), static_cast<const char *>(buffer) + written, size - written);
+        ssize_t put = Posix.Write(ToDescriptor(file), static_cast<const char *>(buffer) + written, size - written);
         if (put <= 0)
             break;
         written += (size_t)put;
@@ -99,7 +109,17 @@ int PlatformFlushFile(PlatformFile file)
 
 int PlatformCloseFile(PlatformFile file)
 {
-    return close(ToDescriptor(file)) == 0;
+    return Posix.Close(ToDescriptor(file)) == 0;
+}
+
+void *PlatformAllocate(size_t size)
+{
+    return Posix.Malloc(size);
+}
+
+void PlatformFree(void *block)
+{
+    free(block);
 }
 
 int PlatformReplaceFile(const char *destination, const char *replacement)

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "common/messages.h"
+#include "common/platform.h"
 #include "probe/probe.h"
 
 enum { MaxScenarios = 256 };
@@ -28,13 +29,13 @@ static int WINAPI RecordStyle(HWND owner, LPCSTR text, LPCSTR caption, UINT styl
         fprintf(file, "%s|%s|0x%x\n", caption, text, style);
         fclose(file);
     }
-    return MessageBoxA(owner, text, caption, style);
+    return Win32Platform.MessageBoxA(owner, text, caption, style);
 }
 
 void RecordBoxStyles(const char *file)
 {
     StyleFile = file;
-    ShowMessageBox = RecordStyle;
+    Platform.MessageBoxA = RecordStyle;
 }
 
 int main(int argc, char **argv)

@@ -1,10 +1,12 @@
-// Catching the program's message boxes: the calls through ShowMessageBox
+// Catching the program's message boxes: the calls through the table of the
+// platform's calls (MessageBoxA)
 // and the boxes that appear on the screen, each dismissed.
 #include "support/box_catcher.h"
 
 #include <algorithm>
 
 #include "common/messages.h"
+#include "common/platform.h"
 #include "support/box_window.h"
 
 static BoxCatcher *Active;
@@ -43,7 +45,7 @@ BoxCatcher::BoxCatcher(DWORD processId) : processId_(processId)
         Active = this;
         std::lock_guard<std::mutex> lock(CallsMutex);
         RecordedCalls.clear();
-        ShowMessageBox = Record;
+        Platform.MessageBoxA = Record;
     }
     watcher_ = std::thread([this] { Watch(); });
 }
@@ -57,7 +59,7 @@ BoxCatcher::~BoxCatcher()
     watcher_.join();
     if (Active == this) {
         Active = nullptr;
-        ShowMessageBox = MessageBoxA;
+        Platform.MessageBoxA = Win32Platform.MessageBoxA;
     }
 }
 
@@ -67,7 +69,7 @@ int WINAPI BoxCatcher::Record(HWND owner, LPCSTR text, LPCSTR caption, UINT styl
         std::lock_guard<std::mutex> lock(CallsMutex);
         RecordedCalls.push_back({owner, text ? text : "", caption ? caption : "", style});
     }
-    return MessageBoxA(owner, text, caption, style);
+    return Win32Platform.MessageBoxA(owner, text, caption, style);
 }
 
 std::vector<BoxCall> BoxCatcher::Calls()

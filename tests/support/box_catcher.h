@@ -1,4 +1,5 @@
-// Sees the program's message boxes: the calls made through ShowMessageBox
+// Sees the program's message boxes: the calls made through MessageBoxA of
+// the table of the platform's calls
 // (with their exact style flags) and the boxes that really appeared on the
 // screen (caption and text read from the window, then dismissed with OK).
 #pragma once
@@ -28,7 +29,7 @@ struct ScreenBox {
 class BoxCatcher {
 public:
     // Watches the top-level windows of processId (this process by default).
-    // Installs the ShowMessageBox recorder only for this process.
+    // Installs the MessageBoxA recorder only for this process.
     explicit BoxCatcher(DWORD processId = GetCurrentProcessId());
     ~BoxCatcher();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/platform.h"
 #include "support/box_catcher.h"
 
 // Records the boxes the program asks for without showing them, for tests
@@ -17,9 +18,9 @@ public:
     BoxRecorder()
     {
         Recorded().clear();
-        ShowMessageBox = Record;
+        Platform.MessageBoxA = Record;
     }
-    ~BoxRecorder() { ShowMessageBox = MessageBoxA; }
+    ~BoxRecorder() { Platform.MessageBoxA = Win32Platform.MessageBoxA; }
     std::vector<BoxCall> Calls() const { return Recorded(); }
 
 private:

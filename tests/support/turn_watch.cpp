@@ -7,10 +7,8 @@
 
 #include <thread>
 
-#include "activation/file_copy.h"
-#include "activation/file_steps.h"
 #include "activation/switch_turn.h"
-#include "settings/registry_store.h"
+#include "common/platform.h"
 
 namespace {
 
@@ -23,9 +21,8 @@ std::vector<Watched> &Record()
     static std::vector<Watched> record;
     return record;
 }
-RegistryWriteFunction RealWrite;
-FileIoCalls RealIo;
-FileStepCalls RealSteps;
+// The table the watch was put over, which each watching call goes on to.
+PlatformCalls Before;
 
 void Note(const std::string &what)
 {
@@ -35,32 +32,32 @@ void Note(const std::string &what)
 LONG WINAPI WatchedWrite(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE *data, DWORD size)
 {
     Note(std::string("registry ") + (name ? name : ""));
-    return RealWrite(key, name, reserved, type, data, size);
+    return Before.RegSetValueExA(key, name, reserved, type, data, size);
 }
-size_t WatchedFileWrite(PlatformFile file, const void *buffer, size_t size)
+BOOL WINAPI WatchedFileWrite(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD put, LPOVERLAPPED overlapped)
 {
     Note("write");
-    return RealIo.Write(file, buffer, size);
+    return Before.WriteFile(file, buffer, size, put, overlapped);
 }
 BOOL WINAPI WatchedMove(LPCSTR from, LPCSTR to)
 {
     Note(std::string("move ") + from + " to " + to);
-    return RealSteps.MoveFileA(from, to);
+    return Before.MoveFileA(from, to);
 }
 BOOL WINAPI WatchedMoveEx(LPCSTR from, LPCSTR to, DWORD flags)
 {
     Note(std::string("move ") + from + " to " + (to ? to : "(nothing)"));
-    return RealSteps.MoveFileExA(from, to, flags);
+    return Before.MoveFileExA(from, to, flags);
 }
 BOOL WINAPI WatchedCopy(LPCSTR from, LPCSTR to, BOOL failIfExists)
 {
     Note(std::string("copy ") + from + " to " + to);
-    return RealSteps.CopyFileA(from, to, failIfExists);
+    return Before.CopyFileA(from, to, failIfExists);
 }
 BOOL WINAPI WatchedDelete(LPCSTR path)
 {
     Note(std::string("delete ") + path);
-    return RealSteps.DeleteFileA(path);
+    return Before.DeleteFileA(path);
 }
 
 }  // namespace
@@ -85,22 +82,18 @@ bool TurnHeldForOthers()
 TurnWatch::TurnWatch()
 {
     Record().clear();
-    RealWrite = WriteRegistryValue;
-    RealIo = FileIo;
-    RealSteps = FileSteps;
-    WriteRegistryValue = WatchedWrite;
-    FileIo.Write = WatchedFileWrite;
-    FileSteps.MoveFileA = WatchedMove;
-    FileSteps.MoveFileExA = WatchedMoveEx;
-    FileSteps.CopyFileA = WatchedCopy;
-    FileSteps.DeleteFileA = WatchedDelete;
+    Before = Platform;
+    Platform.RegSetValueExA = WatchedWrite;
+    Platform.WriteFile = WatchedFileWrite;
+    Platform.MoveFileA = WatchedMove;
+    Platform.MoveFileExA = WatchedMoveEx;
+    Platform.CopyFileA = WatchedCopy;
+    Platform.DeleteFileA = WatchedDelete;
 }
 
 TurnWatch::~TurnWatch()
 {
-    WriteRegistryValue = RealWrite;
-    FileIo = RealIo;
-    FileSteps = RealSteps;
+    Platform = Before;
 }
 
 std::vector<std::string> TurnWatch::Steps() const

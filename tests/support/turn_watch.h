@@ -8,7 +8,7 @@
 
 class TurnWatch {
 public:
-    TurnWatch();   // puts the watching calls in the seams
+    TurnWatch();   // puts the watching calls in the table of the platform's calls
     ~TurnWatch();  // and the real ones back
 
     // Every write and step watched, in order ("registry CurrentDriver",

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "common/os_kind.h"
+#include "common/platform.h"
 #include "common/run_state.h"
 #include "probe/probe.h"
 #include "startup/app_paths.h"
@@ -30,14 +31,13 @@ KST_PROBE(AppPaths)
 {
     if (argc < 3)
         return 2;
-    WindowsDirectoryFunction answer = GetWindowsDirectoryA;
     if (strcmp(argv[0], "fail") == 0)
-        answer = FailingWindowsDirectory;
+        Platform.GetWindowsDirectoryA = FailingWindowsDirectory;
     else if (strcmp(argv[0], "long") == 0)
-        answer = TooLongWindowsDirectory;
+        Platform.GetWindowsDirectoryA = TooLongWindowsDirectory;
     DetectOsKind();
     RunFlags.QuietMessages = argv[1][0] == '1';
-    PrepareAppPaths(answer);
+    PrepareAppPaths();
     FILE *file = fopen(argv[2], "wb");
     if (!file)
         return 3;

@@ -4,8 +4,9 @@
 // deletion happens inside it, right after the comparison closes the
 // variant), and a read-only "opengl32.dll". The old DLL stays whole and
 // nothing is left beside it, on both families. Then each call of the
-// replace failing in turn (through FileSteps, as the file system fails
-// them only on a broken disk): an "opengl32.dll" is always there after it.
+// replace failing in turn (in the table of the platform's calls, as the
+// file system fails them only on a broken disk): an "opengl32.dll" is
+// always there after it.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "activation/leftover_names.h"
 #include "activation/leftovers.h"
 #include "common/os_kind.h"
+#include "common/platform.h"
 #include "common/run_state.h"
 #include "common/text_utils.h"
 #include "settings/settings.h"
@@ -32,17 +34,17 @@ const std::string OldDll = "opengl32.dll as it was before";
 const std::string Variant(2 * CopyBufferSize + 4464, '9');  // two chunks and a remainder
 
 // The variant to delete, and whether a close let it go.
-std::string Doomed;
+std::string VanishingVariant;
 int ClosesBeforeDeletion = -1;
 int Closes = 0;
 
-int CloseThenDelete(PlatformFile file)
+BOOL WINAPI CloseThenDelete(HANDLE file)
 {
-    int result = PlatformFileIo.Close(file);
+    BOOL result = Win32Platform.CloseHandle(file);
     ++Closes;
     // Deleting fails while any handle still has the file open; the first
     // close that lets it go is the comparison's last.
-    if (ClosesBeforeDeletion < 0 && DeleteFileA(Doomed.c_str()))
+    if (ClosesBeforeDeletion < 0 && DeleteFileA(VanishingVariant.c_str()))
         ClosesBeforeDeletion = Closes;
     return result;
 }
@@ -61,14 +63,14 @@ protected:
         DetectOsKind();
         CopyText(AppPaths.InstallDir, PathSize, install_.c_str());
         CopyText(OsKind.IsNT5OrLater ? AppPaths.ProductDir : AppPaths.SystemDir, PathSize, target_.c_str());
-        Doomed = install_ + "opengl32.dx9";
+        VanishingVariant = install_ + "opengl32.dx9";
         ClosesBeforeDeletion = -1;
         Closes = 0;
     }
 
     void TearDown() override
     {
-        FileIo = PlatformFileIo;
+        Platform = Win32Platform;
         SetFileAttributesA((target_ + "opengl32.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
         ProgramTest::TearDown();
     }
@@ -81,10 +83,10 @@ protected:
 
     void VariantVanishesBeforeTheCopy()
     {
-        FileIo.Close = CloseThenDelete;
+        Platform.CloseHandle = CloseThenDelete;
         EXPECT_EQ(0, ActivateDriver(DRIVER_DX9));
         EXPECT_EQ(2, ClosesBeforeDeletion) << "deleted once the comparison closed both files, before the copy";
-        EXPECT_FALSE(PathExists(Doomed));
+        EXPECT_FALSE(PathExists(VanishingVariant));
         ExpectOldDllWhole("the variant gone before the copy");
     }
 
@@ -193,7 +195,8 @@ bool IsDll(const char *path)
     return EqualsIgnoringCase(BaseName(path), "opengl32.dll");
 }
 
-bool Happens(Step step)
+// Logs step, and lets it through unless the case makes it fail.
+bool LetThrough(Step step)
 {
     Calls.Steps.push_back(step);
     for (Step failing : Calls.Failing) {
@@ -214,36 +217,43 @@ BOOL WINAPI LoggedMoveFile(LPCSTR from, LPCSTR to)
         step = MOVE_IN;
     else if (KindOf(from) == LEFTOVER_OLD && IsDll(to))
         step = MOVE_BACK;
-    return Happens(step) && Kernel32FileSteps.MoveFileA(from, to);
+    return LetThrough(step) && Win32Platform.MoveFileA(from, to);
 }
 
 BOOL WINAPI LoggedMoveFileEx(LPCSTR from, LPCSTR to, DWORD flags)
 {
     Calls.ReplaceFlags = flags;
-    return Happens(REPLACE) && Kernel32FileSteps.MoveFileExA(from, to, flags);
+    return LetThrough(REPLACE) && Win32Platform.MoveFileExA(from, to, flags);
 }
 
 BOOL WINAPI LoggedCopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists)
 {
     Step step = KindOf(from) == LEFTOVER_OLD && IsDll(to) ? COPY_BACK : OTHER_STEP;
-    return Happens(step) && Kernel32FileSteps.CopyFileA(from, to, failIfExists);
+    return LetThrough(step) && Win32Platform.CopyFileA(from, to, failIfExists);
 }
 
 BOOL WINAPI LoggedDeleteFile(LPCSTR path)
 {
     LeftoverKind kind = KindOf(path);
     Step step = kind == LEFTOVER_OLD ? DELETE_OLD : kind == LEFTOVER_NEW ? REMOVE_NEW : OTHER_STEP;
-    return Happens(step) && Kernel32FileSteps.DeleteFileA(path);
+    return LetThrough(step) && Win32Platform.DeleteFileA(path);
 }
 
 BOOL WINAPI LoggedFlush(HANDLE file)
 {
-    Calls.FlushedSize = GetFileSize(file, nullptr);
-    return Happens(FLUSH) && Kernel32FileSteps.FlushFileBuffers(file);
+    Calls.FlushedSize = Win32Platform.GetFileSize(file, nullptr);
+    return LetThrough(FLUSH) && Win32Platform.FlushFileBuffers(file);
 }
 
-const FileStepCalls LoggedFileSteps = {LoggedMoveFile, LoggedMoveFileEx, LoggedCopyFile, LoggedDeleteFile, LoggedFlush,
-                                       GetTickCount};
+// The replace's calls, logged, in the table of the platform's calls.
+void LogTheReplace()
+{
+    Platform.MoveFileA = LoggedMoveFile;
+    Platform.MoveFileExA = LoggedMoveFileEx;
+    Platform.CopyFileA = LoggedCopyFile;
+    Platform.DeleteFileA = LoggedDeleteFile;
+    Platform.FlushFileBuffers = LoggedFlush;
+}
 
 typedef std::vector<std::pair<LeftoverKind, std::string>> Leftovers;  // kind and content
 
@@ -280,9 +290,9 @@ protected:
         ASSERT_TRUE(WriteBytes(target_ + "opengl32.dll", OldDll));
         Calls = StepLog();
         Calls.Failing = c.Failing;
-        FileSteps = LoggedFileSteps;
-        EXPECT_EQ(c.Result, CopyFileContents(Doomed.c_str(), (target_ + "opengl32.dll").c_str())) << c.What;
-        FileSteps = Kernel32FileSteps;
+        LogTheReplace();
+        EXPECT_EQ(c.Result, CopyFileContents(VanishingVariant.c_str(), (target_ + "opengl32.dll").c_str())) << c.What;
+        Platform = Win32Platform;
         EXPECT_EQ(c.Steps, Calls.Steps) << c.What;
         EXPECT_EQ(Variant.size(), Calls.FlushedSize) << c.What << ": flushed before every byte was written";
         ExpectState(c);
@@ -358,9 +368,9 @@ TEST_F(ReplaceFaultsOnWin98, TakenNamesBesideTheDllArePassedOver)
             ASSERT_TRUE(WriteBytes(target_ + name, name));
             expected.push_back(name);
         }
-        FileSteps.GetTickCount = TicksFor1234;
-        EXPECT_EQ(1, CopyFileContents(Doomed.c_str(), (target_ + "opengl32.dll").c_str())) << c.What;
-        FileSteps = Kernel32FileSteps;
+        Platform.GetTickCount = TicksFor1234;
+        EXPECT_EQ(1, CopyFileContents(VanishingVariant.c_str(), (target_ + "opengl32.dll").c_str())) << c.What;
+        Platform = Win32Platform;
         EXPECT_TRUE(ReadBytes(target_ + "opengl32.dll") == Variant) << c.What;
         EXPECT_EQ(expected, ListDir(target_)) << c.What;
         for (size_t i = 1; i < expected.size(); ++i) {

@@ -12,6 +12,7 @@
 
 #include "activation/helper_client.h"
 #include "common/os_kind.h"
+#include "common/platform.h"
 #include "common/run_state.h"
 #include "support/helper_standin.h"
 #include "support/process.h"
@@ -111,7 +112,9 @@ protected:
     {
         Fake = FakeHelper();
         HelperClient = InitialHelperClient;
-        HelperDevice = {FakeCreateFile, FakeDeviceIoControl, FakeCloseHandle};
+        Platform.CreateFileA = FakeCreateFile;
+        Platform.DeviceIoControl = FakeDeviceIoControl;
+        Platform.CloseHandle = FakeCloseHandle;
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "common/device_catalogue.h"
 #include "common/os_kind.h"
+#include "common/platform.h"
 #include "common/run_state.h"
 #include "common/text_utils.h"
 #include "settings/registry_store.h"
@@ -161,7 +162,7 @@ static LONG WINAPI RecordWrite(HKEY key, LPCSTR name, DWORD reserved, DWORD type
     Writes.push_back({name, type, std::string(reinterpret_cast<const char *>(data), size)});
     if (FailingValue == name)
         return ERROR_ACCESS_DENIED;
-    return RegSetValueExA(key, name, reserved, type, data, size);
+    return Win32Platform.RegSetValueExA(key, name, reserved, type, data, size);
 }
 
 class SettingsSave : public ProgramTest {
@@ -171,7 +172,7 @@ protected:
         ProgramTest::SetUp();
         Writes.clear();
         FailingValue.clear();
-        WriteRegistryValue = RecordWrite;
+        Platform.RegSetValueExA = RecordWrite;
         OsKind = {0, 1};
     }
 };
@@ -276,7 +277,7 @@ public:
     {
         Writes.clear();
         FailingValue = name;
-        WriteRegistryValue = RecordWrite;
+        Platform.RegSetValueExA = RecordWrite;
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "activation/switch_turn.h"
 #include "common/messages.h"
 #include "common/os_kind.h"
+#include "common/platform.h"
 #include "support/box_catcher.h"
 #include "support/program_test.h"
 
@@ -145,11 +146,18 @@ TEST_F(SwitchTurnTest, TheMutexIsInTheGlobalNamespace)
     ExpectTakenAndGivenBack(GlobalName);
 }
 
+// A wait for the turn as long as the bound would make the test wait a
+// minute: 100 ms stand for it.
+static DWORD WINAPI WaitOneTenthOfASecond(HANDLE handle, DWORD)
+{
+    return Win32Platform.WaitForSingleObject(handle, 100);
+}
+
 // A turn kept past the bound is not had: the run gives up, and leaves the
 // holder's turn alone.
 TEST_F(SwitchTurnTest, ATurnKeptPastTheBoundIsNotHad)
 {
-    SwitchTurnWaitMs = 100;
+    Platform.WaitForSingleObject = WaitOneTenthOfASecond;
     HANDLE keep = CreateMutexA(nullptr, FALSE, GlobalName);
     ASSERT_NE(nullptr, keep);
     {
@@ -168,7 +176,6 @@ TEST_F(SwitchTurnTest, ATurnKeptPastTheBoundIsNotHad)
 // gives it back as its own.
 TEST_F(SwitchTurnTest, AnAbandonedTurnIsTakenOver)
 {
-    SwitchTurnWaitMs = INFINITE;  // a run that did not take it over would wait for ever
     HANDLE keep = CreateMutexA(nullptr, FALSE, GlobalName);
     ASSERT_NE(nullptr, keep);
     {
