@@ -15,8 +15,11 @@
 #
 # VERSION is a Wine version name (win95, win98, winme, nt40, win2k, winxp).
 # Everything stays in BUILD-DIR/kit-check/VERSION (VERSION-scratch-machine
-# with an argument): the prefix, RESULTS.TXT, the console's lines and the
-# two records, and missing-file/ with the second run's. Exit code 0 when
+# with an argument): RESULTS.TXT, the console's lines and the two records,
+# missing-file/ with the second run's, and, after a check that failed, the
+# prefix. A passed check removes its prefix (600 MB of Wine's own Windows
+# for each version, which nothing reads again); KESTRUNE_KEEP_KIT_PREFIX=1
+# keeps it. Exit code 0 when
 # the kit passed, the missing file was named, and nothing changed; 1 when
 # not; 2 when it could not be checked. Whatever it started has ended when
 # it returns, also after a failure or an interrupt.
@@ -57,6 +60,9 @@ finish() {
     if [ -n "$xvfb" ]; then
         kill "$xvfb" 2>/dev/null || true
         wait "$xvfb" 2>/dev/null || true
+    fi
+    if [ "$status" -eq 0 ] && [ -z "${KESTRUNE_KEEP_KIT_PREFIX:-}" ]; then
+        rm -rf "$WINEPREFIX"
     fi
     exit "$status"
 }
