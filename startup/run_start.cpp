@@ -58,7 +58,7 @@ static void SaveForStart(RunStartRecord *start)
 {
     SaveOutcome outcome = SaveSettings();
     if (outcome == SAVE_FAILED)
-        ++start->SavesFailed;
+        start->SaveFailed = 1;
     else
         SavedSettings = Settings;
     if (outcome != SAVED_FOR_MACHINE)
@@ -142,7 +142,7 @@ void StartRun(RunStartRecord *start)
     EndSwitchTurn();
 
     // Outside the turn, as every box (common/messages.h).
-    for (int i = 0; i < start->SavesFailed; ++i)
+    if (start->SaveFailed)
         ReportSettingsNotSaved();
     start->WindowEnabled = plan.WindowEnabled;
 }

@@ -8,7 +8,7 @@ struct RunStartRecord {
     int TurnMissed;        // the run waited its whole bound for its turn in vain and changed nothing
     int HandedOver;        // an interactive instance had the machine: everything was left to it
     int Activated;         // the type the run works with is in place
-    int SavesFailed;       // saves that wrote nothing or not every value, each reported after the turn
+    int SaveFailed;        // the save wrote nothing or not every value; reported after the turn
     int SavedForMachine;   // every save of the start was SAVED_FOR_MACHINE: in the key every later reader reads
     int WindowEnabled;     // a driver variant is selected when the window opens
 };

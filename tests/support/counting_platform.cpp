@@ -379,7 +379,7 @@ int WINAPI CountedMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT styl
     return IDOK;
 }
 
-// The clock is not counted: nothing fails it.
+// The clock and its sleeps are not counted: nothing fails them.
 DWORD WINAPI CountedGetTickCount()
 {
     return Win32Platform.GetTickCount();
@@ -387,8 +387,7 @@ DWORD WINAPI CountedGetTickCount()
 
 void WINAPI CountedSleep(DWORD milliseconds)
 {
-    DWORD bound = OnRunThread() ? State.Settings.SleepBoundMs : INFINITE;
-    Win32Platform.Sleep(milliseconds < bound ? milliseconds : bound);
+    Win32Platform.Sleep(milliseconds);
 }
 
 void *__cdecl Countedmalloc(size_t size)

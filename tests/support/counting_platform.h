@@ -40,7 +40,6 @@ struct FaultBox {
 struct CountingSettings {
     std::string WindowsDirectory;  // GetWindowsDirectoryA's answer; empty: the platform's own
     DWORD WaitBoundMs = INFINITE;  // no wait lasts longer (a test that keeps the turn)
-    DWORD SleepBoundMs = INFINITE;  // nor any sleep
 };
 
 // Installs the counting table for the calls of thread under plan, with the
